@@ -1,0 +1,3 @@
+#include "settings/Startup.h"
+
+int RunProgram(HINSTANCE, const wchar_t*, int) { return 0; }
