@@ -1,0 +1,3 @@
+#pragma once
+// Per-run state of the content search, prepared once by SearchEngine::PrepareValues.
+struct ContentPlan {};

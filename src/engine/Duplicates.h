@@ -1,0 +1,3 @@
+#pragma once
+// Per-run state of the duplicate pass.
+struct DuplicatePlan {};
