@@ -242,3 +242,153 @@ TEST(Walk, DuplicateModesCollectAndRunThePass) {
     Log log = Search(t, [](SearchCriteria& c) { c.SearchMode = kModeDuplicates; });
     EXPECT_LOG(log, L"S R", L"D");
 }
+
+namespace {
+
+FolderTotals Totals(uint64_t size, uint64_t files, uint64_t hidden, uint64_t folders) {
+    FolderTotals t{};
+    t.TotalSize = size;
+    t.FilesCount = files;
+    t.HiddenCount = hidden;
+    t.FoldersCount = folders;
+    return t;
+}
+
+// Compares the counters that do not depend on the volume's cluster size; size on disk
+// must account for the size plus the space lost to rounding.
+void ExpectTotals(const FolderTotals& actual, const FolderTotals& expected, const std::wstring& what) {
+    EXPECT_EQ(actual.TotalSize, expected.TotalSize) << what;
+    EXPECT_EQ(actual.FilesCount, expected.FilesCount) << what;
+    EXPECT_EQ(actual.HiddenCount, expected.HiddenCount) << what;
+    EXPECT_EQ(actual.FoldersCount, expected.FoldersCount) << what;
+    EXPECT_EQ(actual.CompressedCount, 0u) << what;
+    EXPECT_EQ(actual.SizeOnDisk, actual.TotalSize + actual.WastedSpace) << what;
+}
+
+}  // namespace
+
+TEST(SummaryWalk, TotalsAndPostOrderRows) {
+    // ".b" is reported hidden because of its leading dot.
+    TempTree t({{L"S\\a", std::string(100, 'a')},
+                {L"S\\.b", std::string(5000, 'b')},
+                {L"S\\T\\c", "c"},
+                {L"S\\T\\U\\", ""},
+                {L"S\\V\\", ""}});
+    Recorder rec(t.Root());
+    Log log = Search(t, [&](SearchCriteria& c) {
+        SetText(c.BaseFolder, t.Path(L"S"));
+        c.SearchMode = kModeSummary;
+        c.MaxNumOfFiles = 1;  // never applies in Summary mode
+    }, &rec);
+    EXPECT_LOG(log, L"S R\\S", L"S R\\S\\T", L"S R\\S\\T\\U", L"Y R\\S\\T\\U", L"Y R\\S\\T", L"S R\\S\\V", L"Y R\\S\\V",
+               L"Y R\\S");
+    ASSERT_EQ(rec.Rows.size(), 4u);
+    const SummaryRow& T = rec.Rows[1];
+    ExpectTotals(T.Own, Totals(1, 1, 0, 1), L"T own");
+    ExpectTotals(T.Subtree, Totals(1, 1, 0, 1), L"T subtree");
+    EXPECT_EQ(T.Depth, 1);
+    EXPECT_EQ(rec.Rows[0].Depth, 2);
+    const SummaryRow& S = rec.Rows[3];
+    ExpectTotals(S.Own, Totals(5100, 2, 1, 2), L"S own");
+    ExpectTotals(S.Subtree, Totals(5101, 3, 1, 3), L"S subtree");
+    EXPECT_EQ(S.Depth, 0);
+    EXPECT_NE(S.Entry.Attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_STREQ(S.Entry.Name, L"S");
+    EXPECT_NE(S.Entry.LastWriteTime, 0u);
+}
+
+TEST(SummaryWalk, MissingFolderAndDriveRootGetZeroEntries) {
+    TempTree t;
+    Recorder rec(t.Root());
+    Search(t, [&](SearchCriteria& c) {
+        SetText(c.BaseFolder, t.Path(L"gone"));
+        c.SearchMode = kModeSummary;
+    }, &rec);
+    ASSERT_EQ(rec.Rows.size(), 1u);
+    EXPECT_EQ(rec.Rows[0].Own.FilesCount, 0u);
+    EXPECT_EQ(rec.Rows[0].Entry.Attributes, 0u);
+    EXPECT_EQ(rec.Rows[0].Entry.CreationTime, 0u);
+
+    // A drive root lists nothing as its own entry; stop at once so the drive is not walked.
+    Recorder root(L"");
+    root.OnPump = [&] { root.Engine->StopFlag = 1; };
+    Search(t, [&](SearchCriteria& c) {
+        SetText(c.BaseFolder, L"C:\\");
+        c.SearchMode = kModeSummary;
+        c.FindFiles = 0;
+    }, &root);
+    EXPECT_TRUE(root.Rows.empty());  // stopped in its file pass: no row
+}
+
+TEST(SummaryWalk, StopDuringSubfolderPassStillReportsVisitsUnderWay) {
+    TempTree t({{L"S\\s", "12"}, {L"S\\T1\\x", "123"}, {L"S\\T2\\y", "1"}, {L"S\\T3\\z", "1"}});
+    Recorder rec(t.Root());
+    rec.OnFolder = [&](const wchar_t* folder) {
+        if (rec.Rel(folder) == L"R\\S\\T2") rec.OnPump = [&] { rec.Engine->StopFlag = 1; };
+    };
+    Log log = Search(t, [&](SearchCriteria& c) {
+        SetText(c.BaseFolder, t.Path(L"S"));
+        c.SearchMode = kModeSummary;
+    }, &rec);
+    // T2 was stopped in its own file pass and has no row; S still ends its visit.
+    EXPECT_LOG(log, L"S R\\S", L"S R\\S\\T1", L"Y R\\S\\T1", L"S R\\S\\T2", L"Y R\\S");
+    ASSERT_EQ(rec.Rows.size(), 2u);
+    ExpectTotals(rec.Rows[1].Own, Totals(2, 1, 0, 2), L"S own");
+    ExpectTotals(rec.Rows[1].Subtree, Totals(5, 2, 0, 2), L"S subtree");
+}
+
+TEST(SummaryWalk, NonStarSubfolderWildcardCountsOnlyMatchingFolders) {
+    TempTree t({{L"A\\Sub1\\f", "1"}, {L"A\\X\\Sub2\\g", "22"}, {L"A\\X\\h", "333"}});
+    Recorder rec(t.Root());
+    Log log = Search(t, [&](SearchCriteria& c) {
+        SetText(c.BaseFolder, t.Path(L"A"));
+        SetText(c.SubfoldersWildcard, L"Sub*");
+        c.SearchMode = kModeSummary;
+    }, &rec);
+    EXPECT_LOG(log, L"S R\\A", L"S R\\A\\Sub1", L"Y R\\A\\Sub1", L"S R\\A\\X\\Sub2", L"Y R\\A\\X\\Sub2", L"Y R\\A");
+    // Sub2 is reached through the all-subfolders listing: its totals go into A's subtree,
+    // but it is counted as a folder nowhere.
+    ExpectTotals(rec.Rows[2].Own, Totals(0, 0, 0, 1), L"A own");
+    ExpectTotals(rec.Rows[2].Subtree, Totals(3, 2, 0, 1), L"A subtree");
+}
+
+namespace {
+
+// Creates nested folders through the "\\?\" form, which is not limited to MAX_PATH.
+std::wstring MakeDeep(const std::wstring& base, const std::wstring& element, size_t targetLength) {
+    std::wstring path = base;
+    while (path.size() + 1 + element.size() <= targetLength) {
+        path += L"\\" + element;
+        CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr);
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(Walk, LongPathsUpToTheEnumerationLimit) {
+    TempTree t;
+    // Folders nest until the path is just under 300 characters, then one more level of a
+    // name long enough to pass 322.
+    std::wstring deep = MakeDeep(t.Root(), L"dddddddddd", 300);
+    ASSERT_GT(deep.size(), 260u);
+    std::wstring over = deep + L"\\" + std::wstring(322 - deep.size(), L'o');  // 323 characters
+    ASSERT_EQ(over.size(), 323u);
+    CreateDirectoryW((L"\\\\?\\" + over).c_str(), nullptr);
+    HANDLE h = CreateFileW((L"\\\\?\\" + deep + L"\\f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    std::wstring exact = deep + L"\\" + std::wstring(321 - deep.size(), L'e');  // 322 characters
+    CreateDirectoryW((L"\\\\?\\" + exact).c_str(), nullptr);
+
+    Log log = Search(t, [](SearchCriteria& c) { c.FindFolders = 1; });
+    std::wstring deepRel = L"R" + deep.substr(t.Root().size());
+    std::wstring overName = over.substr(deep.size() + 1), exactName = exact.substr(deep.size() + 1);
+    // Wine lists paths beyond MAX_PATH, so the deepest folder is scanned; of its
+    // subfolders, the one whose path is exactly 322 characters is entered (its own listing
+    // would pass the limit and yields nothing), the one beyond is listed only.
+    ASSERT_GE(log.size(), 5u);
+    std::vector<std::wstring> tail(log.end() - 5, log.end());
+    EXPECT_LOG(tail, L"S " + deepRel, L"E " + deepRel + L"|f", L"E " + deepRel + L"|" + exactName + L"\\",
+               L"S " + deepRel + L"\\" + exactName, L"E " + deepRel + L"|" + overName + L"\\");
+}
