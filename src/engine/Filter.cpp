@@ -59,6 +59,22 @@ bool PassesDateAndTimeRanges(const TimeCondition& c, uint64_t timeUtc, const TIM
 
 }  // namespace
 
+int EntryPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
+    out[0] = 0;
+    if (!folder) folder = L"";
+    const size_t folderLength = wcslen(folder);
+    const size_t nameLength = wcsnlen(name, kPathCapacity);
+    // A base folder such as C:\ already ends with the separator.
+    const size_t separator = (folderLength > 0 && folder[folderLength - 1] == L'\\') ? 0 : 1;
+    const size_t length = folderLength + separator + nameLength;
+    if (length >= static_cast<size_t>(kPathCapacity)) return 0;
+    wmemcpy(out, folder, folderLength);
+    if (separator) out[folderLength] = L'\\';
+    wmemcpy(out + folderLength + separator, name, nameLength);
+    out[length] = 0;
+    return static_cast<int>(length);
+}
+
 uint64_t SizeBound(uint32_t count, int unit) {
     // A unit code below 1 cannot come from the dialog, only from a hand-edited file or
     // the command line; it counts plain bytes, so the bound never exceeds the count.
@@ -219,20 +235,8 @@ bool SearchEngine::PassesFilter(const DirEntry& entry, const wchar_t* folder) {
         if (plan.Times[i].Kind != kTimeAll && !PassesTimeCondition(plan.Times[i], times[i])) return false;
     }
 
-    // The content test opens folder\name; a path that would not fit the fixed path
-    // buffer goes over empty, and the content test treats it as unreadable.
+    // An overlong path goes over empty; the content test then treats it as unreadable.
     wchar_t path[kPathCapacity];
-    path[0] = 0;
-    if (!folder) folder = L"";
-    const size_t folderLength = wcslen(folder);
-    const size_t nameLength = wcsnlen(entry.Name, kPathCapacity);
-    // A base folder such as C:\ already ends with the separator.
-    const size_t separator = (folderLength > 0 && folder[folderLength - 1] == L'\\') ? 0 : 1;
-    if (folderLength + separator + nameLength < static_cast<size_t>(kPathCapacity)) {
-        wmemcpy(path, folder, folderLength);
-        if (separator) path[folderLength] = L'\\';
-        wmemcpy(path + folderLength + separator, entry.Name, nameLength);
-        path[folderLength + separator + nameLength] = 0;
-    }
+    EntryPath(folder, entry.Name, path);
     return ContentFilter(path);
 }
