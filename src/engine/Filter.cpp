@@ -10,14 +10,14 @@
 
 namespace {
 
-using Wide = __int128;  // window arithmetic never overflows, whatever the stored counts
+using Int128 = __int128;  // window arithmetic never overflows, whatever the stored counts
 
 constexpr int kTokenCapacity = 260;  // 259 characters per excluded extension or pattern
 constexpr int kExcludeWildcards = 2;
 
 constexpr uint32_t kAttributeBits[6] = {0x1, 0x2, 0x4, 0x20, 0x800, 0x4000};
 
-int64_t Saturate(Wide value) {
+int64_t Saturate(Int128 value) {
     if (value > INT64_MAX) return INT64_MAX;
     if (value < INT64_MIN) return INT64_MIN;
     return static_cast<int64_t>(value);
@@ -41,14 +41,14 @@ uint64_t ToUtcOrKeep(uint64_t local, const TIME_ZONE_INFORMATION* zone) {
 bool PassesDateAndTimeRanges(const TimeCondition& c, uint64_t timeUtc, const TIME_ZONE_INFORMATION* zone) {
     uint64_t localTime;
     if (!UtcToLocal(timeUtc, localTime, zone)) return false;
-    const Wide day = kTicksPerDay;
-    const Wide e = localTime;
-    const Wide d1 = c.Start - c.Start % kTicksPerDay;
-    const Wide d2 = c.End - c.End % kTicksPerDay + day;
+    const Int128 day = kTicksPerDay;
+    const Int128 e = localTime;
+    const Int128 d1 = c.Start - c.Start % kTicksPerDay;
+    const Int128 d2 = c.End - c.End % kTicksPerDay + day;
     if (!(d1 < e && e < d2)) return false;
-    const Wide date = e - e % day;
-    const Wide t1 = date + c.Start % kTicksPerDay;
-    Wide t2 = date + c.End % kTicksPerDay;
+    const Int128 date = e - e % day;
+    const Int128 t1 = date + c.Start % kTicksPerDay;
+    Int128 t2 = date + c.End % kTicksPerDay;
     if (t1 > t2) {
         // The time window crosses midnight: the entry may sit in the part after it.
         if (t1 - day < e && e < t2) return true;
@@ -101,7 +101,7 @@ TimeCondition MakeTimeCondition(int kind, int count, uint64_t rangeStart, uint64
     case kTimeLastMinutes:
     case kTimeLastHours:
     case kTimeLastDays:
-        c.Span = Saturate(static_cast<Wide>(count) * UnitSeconds(kind) * static_cast<Wide>(kTicksPerSecond));
+        c.Span = Saturate(static_cast<Int128>(count) * UnitSeconds(kind) * static_cast<Int128>(kTicksPerSecond));
         break;
     case kTimeDateAndTimeRanges:
         c.Start = rangeStart;
@@ -114,7 +114,7 @@ TimeCondition MakeTimeCondition(int kind, int count, uint64_t rangeStart, uint64
 }
 
 bool PassesTimeCondition(const TimeCondition& c, uint64_t timeUtc, const TIME_ZONE_INFORMATION* zone) {
-    const Wide t = timeUtc;
+    const Int128 t = timeUtc;
     switch (c.Kind) {
     case kTimeAll:
         return true;
@@ -124,7 +124,7 @@ bool PassesTimeCondition(const TimeCondition& c, uint64_t timeUtc, const TIME_ZO
     case kTimeLastMinutes:
     case kTimeLastHours:
     case kTimeLastDays: {
-        const Wide now = CurrentUtcTime();
+        const Int128 now = CurrentUtcTime();
         return now - c.Span < t && t < now;
     }
     case kTimeToday: {
@@ -141,8 +141,8 @@ bool PassesTimeCondition(const TimeCondition& c, uint64_t timeUtc, const TIME_ZO
         return start < timeUtc && timeUtc < now;
     }
     case kTimeSinceReboot: {
-        const Wide now = CurrentUtcTime();
-        const Wide sinceStart = static_cast<Wide>(GetTickCount64() / 1000) * kTicksPerSecond;
+        const Int128 now = CurrentUtcTime();
+        const Int128 sinceStart = static_cast<Int128>(GetTickCount64() / 1000) * kTicksPerSecond;
         return now - sinceStart < t && t < now;
     }
     case kTimeDateAndTimeRanges:
