@@ -277,6 +277,9 @@ bool ContentPlan::BlockScan(const wchar_t* path) {
     size_t readOffset = 0;       // where the next read lands in the window
     size_t validStart = 0;       // window bytes before this hold no file data
     int64_t consumed = 0;        // file bytes read before the current read
+    // Values not found in the previous window cannot have an occurrence wholly inside
+    // the bytes carried over from it: their search skips those.
+    foundBefore_.assign(finders_.size(), 1);
     for (;;) {
         Engine.Callbacks.PumpMessages();
         if (Engine.StopFlag) return false;
@@ -287,8 +290,10 @@ bool ContentPlan::BlockScan(const wchar_t* path) {
         int64_t nextRead = consumed + got;
 
         size_t foundCount = 0;
-        for (const ValueFinder& finder : finders_) {
-            ValueHit hit = FindValue(finder, window, searched, validStart);
+        for (size_t v = 0; v < finders_.size(); ++v) {
+            size_t known = foundBefore_[v] ? 0 : readOffset;
+            ValueHit hit = FindValue(finders_[v], window, searched, validStart, known);
+            foundBefore_[v] = hit.Found;
             if (!hit.Found) continue;
             int64_t position = hit.Offset + windowAt;
             int64_t backOff = hit.Utf8Flag ? 0 : hit.Utf16Flag ? 60 : 30;
