@@ -153,10 +153,13 @@ bool ContentPlan::ContentTest(const wchar_t* path) {
     const SearchCriteria& criteria = Engine.Criteria;
     if (criteria.FileContains == kContainsNone || criteria.FileContainsText[0] == 0) return true;
 
+    // A path of 260 characters or more is a file that cannot be opened, whether or not
+    // the system would open it.
+    if (!path || wcslen(path) >= kPathCapacity) path = L"";
     bool raw;
-    const wchar_t* dot = path ? wcsrchr(path, L'.') : nullptr;
+    const wchar_t* dot = wcsrchr(path, L'.');
     const wchar_t* ext = dot ? dot + 1 : L"";
-    TextSearch search = [this](const wchar_t* text, size_t bytes) { return SearchText(text, bytes); };
+    auto search = [this](const wchar_t* text, size_t bytes) { return SearchText(text, bytes); };
     if (_wcsicmp(ext, L"docx") == 0 || _wcsicmp(ext, L"docm") == 0) {
         OfficeResult result = WordSearch(path, search);
         if (result != OfficeResult::NoText) {
