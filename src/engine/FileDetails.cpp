@@ -105,8 +105,12 @@ uint64_t RoundToCluster(uint64_t size, uint32_t cluster, uint64_t* wasted) {
 
 uint64_t SearchEngine::ComputeSizeOnDisk(const DirEntry& entry, const wchar_t* folder, uint64_t* wasted) {
     uint64_t size = entry.Size();
+    // For a file that is neither compressed nor sparse (nor a reparse point, which may
+    // be deduplicated or offline) the allocated-size query returns the file size itself,
+    // so it is skipped: one path lookup per file would make the walk several times slower.
+    constexpr uint32_t kMayDifferFromSize = 0x800 | 0x200 | 0x400 | 0x10;  // compressed, sparse, reparse, folder
     wchar_t full[kPathCapacity];
-    if (folder && JoinFullPath(folder, entry.Name, full)) {
+    if ((entry.Attributes & kMayDifferFromSize) && folder && JoinFullPath(folder, entry.Name, full)) {
         // The low half alone cannot tell failure from a size whose low 32 bits are all
         // set: only the error code does, so clear it first.
         DWORD high = 0;

@@ -124,25 +124,31 @@ TEST(SizeOnDisk, AllocatedSizeFromTheFileSystem) {
     std::wstring folder = tree.Root();
     uint64_t wasted = 0;
 
-    // The file system's answer (1 byte here) wins over the size in the entry.
-    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000), folder.c_str(), &wasted), 4096u);
+    // Entries marked compressed are measured by the file system: its answer (1 byte
+    // here, the real file) wins over the size in the entry.
+    constexpr uint32_t kCompressed = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_COMPRESSED;
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000, kCompressed), folder.c_str(), &wasted), 4096u);
     EXPECT_EQ(wasted, 4095u);
     // An answer of 0 keeps the entry's size; so does a failed query (missing file).
-    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"empty.bin", 0), folder.c_str(), &wasted), 0u);
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"empty.bin", 0, kCompressed), folder.c_str(), &wasted), 0u);
     EXPECT_EQ(wasted, 0u);
-    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"missing.bin", 5000), folder.c_str(), &wasted), 8192u);
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"missing.bin", 5000, kCompressed), folder.c_str(), &wasted), 8192u);
     EXPECT_EQ(wasted, 3192u);
     // A folder with a trailing backslash is not doubled.
-    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000), (folder + L"\\").c_str(), &wasted), 4096u);
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000, kCompressed), (folder + L"\\").c_str(), &wasted), 4096u);
+
+    // A plain file's allocated size is its own size, so its entry is taken as it is.
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000), folder.c_str(), &wasted), 12288u);
+    EXPECT_EQ(wasted, 2288u);
 
     // A full path of 260 characters or more is not queried: the entry's size is rounded.
     auto [longFolder, longName] = MakeLongFile(tree);
-    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(longName, 10000), longFolder.c_str(), &wasted), 12288u);
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(longName, 10000, kCompressed), longFolder.c_str(), &wasted), 12288u);
     EXPECT_EQ(wasted, 2288u);
 
     // Without a cluster size nothing is rounded.
     engine.ClusterSize = 0;
-    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000), folder.c_str(), &wasted), 1u);
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000, kCompressed), folder.c_str(), &wasted), 1u);
     EXPECT_EQ(wasted, 0u);
 }
 
