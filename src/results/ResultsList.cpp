@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kBuiltInText = 0x10000;  // GetText: the program's own text, untranslated
 const uint32_t kWhite = 0xFFFFFF;
 
 }  // namespace
