@@ -34,7 +34,7 @@ public:
 
     // Reorders the rows: the row now at position order[k] moves to position k. The
     // records themselves stay where they are; only the store's index map changes.
-    void Reorder(const std::vector<uint32_t>& order);
+    void Reorder(std::vector<uint32_t> order);
 
     void Reset();  // count to 0, memory kept
     void Free();   // count to 0, memory freed

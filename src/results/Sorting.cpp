@@ -60,9 +60,87 @@ struct KeyColumn {
     }
 };
 
+#pragma pack(push, 4)
 struct SortItem {
-    uint64_t value;  // primary key, already in the order wanted (descending inverted)
+    uint64_t value;  // the key in the order wanted (descending inverted)
     uint32_t slot;
+};
+#pragma pack(pop)
+
+// Orders items by value: least-significant-digit radix passes over bytes, skipping the
+// bytes every value shares; small ranges go to std::sort. tmp has room for n items.
+void SortByValue(SortItem* items, size_t n, SortItem* tmp) {
+    if (n < 512) {
+        std::sort(items, items + n, [](const SortItem& a, const SortItem& b) { return a.value < b.value; });
+        return;
+    }
+    std::vector<uint32_t> counts(8 * 256, 0);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t v = items[i].value;
+        for (int d = 0; d < 8; ++d) ++counts[d * 256 + ((v >> (8 * d)) & 255)];
+    }
+    SortItem* from = items;
+    SortItem* to = tmp;
+    for (int d = 0; d < 8; ++d) {
+        uint32_t* count = &counts[d * 256];
+        if (count[(items[0].value >> (8 * d)) & 255] == n) continue;  // every value has this byte
+        uint32_t offset[256];
+        uint32_t sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            offset[b] = sum;
+            sum += count[b];
+        }
+        for (size_t i = 0; i < n; ++i) to[offset[(from[i].value >> (8 * d)) & 255]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items) std::copy(from, from + n, items);
+}
+
+// Sorts the rows by the first key, four folded units of text at a time, then breaks
+// the remaining ties with the other keys.
+class RunSorter {
+public:
+    RunSorter(std::vector<KeyColumn>& columns, std::vector<SortItem>& items)
+        : columns_(columns), first_(columns[0]), items_(items), tmp_(items.size()) {}
+
+    void Sort(size_t begin, size_t end, size_t depth) {
+        SortItem* items = items_.data();
+        if (depth > 0) {
+            for (size_t i = begin; i < end; ++i) {
+                uint64_t v = FoldedPrefix(first_.text[items[i].slot] + 4 * depth);
+                items[i].value = first_.descending ? ~v : v;
+            }
+        }
+        SortByValue(items + begin, end - begin, tmp_.data() + begin);
+        for (size_t i = begin; i < end;) {
+            size_t j = i + 1;
+            while (j < end && items[j].value == items[i].value) ++j;
+            if (j - i > 1) {
+                uint64_t original = first_.descending ? ~items[i].value : items[i].value;
+                if (!first_.numeric && (original & 0xFFFF) != 0)
+                    Sort(i, j, depth + 1);  // the texts go on past these four units
+                else if (columns_.size() > 1)
+                    BreakTies(i, j);
+            }
+            i = j;
+        }
+    }
+
+private:
+    void BreakTies(size_t begin, size_t end) {
+        std::sort(items_.begin() + begin, items_.begin() + end, [&](const SortItem& a, const SortItem& b) {
+            for (size_t k = 1; k < columns_.size(); ++k) {
+                int r = columns_[k].Compare(a.slot, b.slot);
+                if (r) return (columns_[k].descending ? -r : r) < 0;
+            }
+            return false;
+        });
+    }
+
+    std::vector<KeyColumn>& columns_;
+    const KeyColumn& first_;
+    std::vector<SortItem>& items_;
+    std::vector<SortItem> tmp_;
 };
 
 }  // namespace
@@ -74,7 +152,10 @@ void ResultsList::SortIndices(std::vector<uint32_t>& rows, const std::vector<int
     wchar_t* scratch = Scratch(3);
     const wchar_t* scratchEnd = scratch + kScratchUnits;
     TextPool pool;
+    std::vector<SortItem> items(count);
 
+    // Every key is evaluated once per row. The first key goes straight into the items;
+    // the others keep a value per row for breaking ties.
     std::vector<KeyColumn> columns(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
         KeyColumn& column = columns[k];
@@ -82,45 +163,35 @@ void ResultsList::SortIndices(std::vector<uint32_t>& rows, const std::vector<int
         column.descending = (keys[k] & kSortDescending) != 0;
         uint64_t probe;
         column.numeric = NumericSortKey(id, *store.At(rows[0]), probe);
-        column.value.resize(count);
+        if (k > 0) column.value.resize(count);
         if (!column.numeric) column.text.resize(count);
         for (size_t s = 0; s < count; ++s) {
-            const RowHeader& row = *store.At(rows[s]);
-            if (column.numeric) {
-                NumericSortKey(id, row, column.value[s]);
-                continue;
+            // Rows lie scattered once the store has been reordered: fetch ahead.
+            if (s + 16 < count) {
+                const char* ahead = reinterpret_cast<const char*>(store.At(rows[s + 16]));
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
             }
-            const wchar_t* text = ColumnText(row, id, scratch);
-            if (text >= scratch && text < scratchEnd) text = pool.Keep(text);
-            column.text[s] = text;
-            column.value[s] = FoldedPrefix(text);
+            const RowHeader& row = *store.At(rows[s]);
+            uint64_t value;
+            if (column.numeric) {
+                NumericSortKey(id, row, value);
+            } else {
+                const wchar_t* text = ColumnText(row, id, scratch);
+                if (text >= scratch && text < scratchEnd) text = pool.Keep(text);
+                column.text[s] = text;
+                value = FoldedPrefix(text);
+            }
+            if (k > 0)
+                column.value[s] = value;
+            else
+                items[s] = {column.descending ? ~value : value, static_cast<uint32_t>(s)};
         }
     }
+    RunSorter(columns, items).Sort(0, count, 0);
 
-    const KeyColumn& first = columns[0];
-    std::vector<SortItem> items(count);
-    for (size_t s = 0; s < count; ++s)
-        items[s] = {first.descending ? ~first.value[s] : first.value[s], static_cast<uint32_t>(s)};
-
-    auto tieBreak = [&](uint32_t a, uint32_t b) {
-        if (!first.numeric) {
-            int r = KeyColumn::CompareRest(first.text[a], first.text[b], first.value[a]);
-            if (r) return first.descending ? -r : r;
-        }
-        for (size_t k = 1; k < columns.size(); ++k) {
-            int r = columns[k].Compare(a, b);
-            if (r) return columns[k].descending ? -r : r;
-        }
-        return 0;
-    };
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
-        if (a.value != b.value) return a.value < b.value;
-        return tieBreak(a.slot, b.slot) < 0;
-    });
-
-    std::vector<uint32_t> sorted(count);
-    for (size_t s = 0; s < count; ++s) sorted[s] = rows[items[s].slot];
-    rows.swap(sorted);
+    std::vector<uint32_t> original(rows);
+    for (size_t s = 0; s < count; ++s) rows[s] = original[items[s].slot];
 }
 
 void ResultsList::SortByColumn(int id, bool shift) {
@@ -203,5 +274,5 @@ void ResultsList::SortStoredRows() {
     std::vector<uint32_t> order(store.Count());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
     SortIndices(order, keys);
-    store.Reorder(order);
+    store.Reorder(std::move(order));
 }
