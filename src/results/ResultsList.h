@@ -4,6 +4,7 @@
 // (the main window's list view) or work without one (unattended export, tests).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/SearchEngine.h"
@@ -194,4 +195,5 @@ private:
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;
     bool outOfMemory_ = false;
+    std::wstring field_;  // one CSV field or tabular line being built
 };

@@ -177,7 +177,9 @@ TEST_F(SortTest, FastSortAgreesWithCompareRows) {
         std::sort(slow.begin(), slow.end(), [&](uint32_t a, uint32_t b) { return chained(a, b) < 0; });
         for (size_t i = 0; i < fast.size(); ++i) {
             ASSERT_EQ(chained(fast[i], slow[i]), 0) << "position " << i;
-            if (i) ASSERT_LE(chained(fast[i - 1], fast[i]), 0) << "position " << i;
+            if (i) {
+                ASSERT_LE(chained(fast[i - 1], fast[i]), 0) << "position " << i;
+            }
         }
     }
 }
