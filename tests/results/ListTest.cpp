@@ -149,3 +149,7 @@ TEST(SummaryList, HasTheShapeOfAList) {
 }
 
 }  // namespace
+
+#include "results/CommonControls.h"
+
+TEST(CommonControls, ClassesRegister) { EXPECT_TRUE(InitCommonControlClasses()); }
