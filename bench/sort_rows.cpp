@@ -63,7 +63,8 @@ int wmain(int argc, wchar_t** argv) {
         const char* caption;
         int key;
     };
-    for (Case c : {Case{"Filename", 0}, Case{"Size", 2}}) {
+    // "Size" first: its sort also pays for touching the fresh sort workspace.
+    for (Case c : {Case{"Size", 2}, Case{"Filename", 0}}) {
         // Baseline: the same values, the same comparison, one std::sort.
         double baseline;
         if (c.key == 0) {

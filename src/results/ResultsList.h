@@ -173,6 +173,8 @@ protected:
     void WriteFooter(ReportTarget& target, int format);
 
 private:
+    // Orders rows given by store position, or by place in the store when places is set.
+    void SortRows(std::vector<uint32_t>& rows, const std::vector<int>& keys, bool places);
     const wchar_t* CellText(const RowHeader* row, int id, wchar_t* scratch);
 
     ResultsView* view_ = nullptr;
@@ -196,4 +198,5 @@ private:
     int streamFormat_ = 0;
     bool outOfMemory_ = false;
     std::wstring field_;  // one CSV field or tabular line being built
+    std::vector<uint64_t> sortItems_;  // sort workspace, kept for the next sort
 };

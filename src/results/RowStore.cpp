@@ -45,6 +45,17 @@ void RowStore::Reorder(std::vector<uint32_t> order) {
     order_.swap(physical);
 }
 
+std::vector<uint32_t> RowStore::TakePlaces() {
+    std::vector<uint32_t> buffer;
+    buffer.swap(order_);
+    return buffer;
+}
+
+void RowStore::SetPlaces(std::vector<uint32_t> places) {
+    if (places.size() != static_cast<size_t>(count_)) return;
+    order_ = std::move(places);
+}
+
 void RowStore::Reset() {
     count_ = 0;
     order_.clear();

@@ -67,51 +67,67 @@ struct SortItem {
 };
 #pragma pack(pop)
 
-// Orders items by value: least-significant-digit radix passes over bytes, skipping the
-// bytes every value shares; small ranges go to std::sort. tmp has room for n items.
-void SortByValue(SortItem* items, size_t n, SortItem* tmp) {
-    if (n < 512) {
+// Orders items by value in place: most-significant-digit radix passes over the bytes
+// from the highest one the values differ in, std::sort for small ranges. Needs no second
+// buffer: fresh memory is costly to touch.
+void RadixPass(SortItem* items, size_t n, int shift) {
+    if (n < 256) {
         std::sort(items, items + n, [](const SortItem& a, const SortItem& b) { return a.value < b.value; });
         return;
     }
-    std::vector<uint32_t> counts(8 * 256, 0);
-    for (size_t i = 0; i < n; ++i) {
-        uint64_t v = items[i].value;
-        for (int d = 0; d < 8; ++d) ++counts[d * 256 + ((v >> (8 * d)) & 255)];
-    }
-    SortItem* from = items;
-    SortItem* to = tmp;
-    for (int d = 0; d < 8; ++d) {
-        uint32_t* count = &counts[d * 256];
-        if (count[(items[0].value >> (8 * d)) & 255] == n) continue;  // every value has this byte
-        uint32_t offset[256];
-        uint32_t sum = 0;
-        for (int b = 0; b < 256; ++b) {
-            offset[b] = sum;
-            sum += count[b];
+    size_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[(items[i].value >> shift) & 255];
+    size_t start[257];
+    start[0] = 0;
+    for (int b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+    size_t next[256];
+    for (int b = 0; b < 256; ++b) next[b] = start[b];
+    for (int b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+            SortItem item = items[next[b]];
+            int digit = static_cast<int>((item.value >> shift) & 255);
+            while (digit != b) {
+                std::swap(item, items[next[digit]++]);
+                digit = static_cast<int>((item.value >> shift) & 255);
+            }
+            items[next[b]++] = item;
         }
-        for (size_t i = 0; i < n; ++i) to[offset[(from[i].value >> (8 * d)) & 255]++] = from[i];
-        std::swap(from, to);
     }
-    if (from != items) std::copy(from, from + n, items);
+    if (shift == 0) return;
+    for (int b = 0; b < 256; ++b) {
+        if (count[b] > 1) RadixPass(items + start[b], count[b], shift - 8);
+    }
+}
+
+void SortByValue(SortItem* items, size_t n) {
+    if (n < 2) return;
+    uint64_t any = 0, all = ~0ull;
+    for (size_t i = 0; i < n; ++i) {
+        any |= items[i].value;
+        all &= items[i].value;
+    }
+    uint64_t differ = any ^ all;
+    if (!differ) return;
+    int shift = (63 - __builtin_clzll(differ)) / 8 * 8;
+    RadixPass(items, n, shift);
 }
 
 // Sorts the rows by the first key, four folded units of text at a time, then breaks
 // the remaining ties with the other keys.
 class RunSorter {
 public:
-    RunSorter(std::vector<KeyColumn>& columns, std::vector<SortItem>& items)
-        : columns_(columns), first_(columns[0]), items_(items), tmp_(items.size()) {}
+    RunSorter(std::vector<KeyColumn>& columns, SortItem* items)
+        : columns_(columns), first_(columns[0]), items_(items) {}
 
     void Sort(size_t begin, size_t end, size_t depth) {
-        SortItem* items = items_.data();
+        SortItem* items = items_;
         if (depth > 0) {
             for (size_t i = begin; i < end; ++i) {
                 uint64_t v = FoldedPrefix(first_.text[items[i].slot] + 4 * depth);
                 items[i].value = first_.descending ? ~v : v;
             }
         }
-        SortByValue(items + begin, end - begin, tmp_.data() + begin);
+        SortByValue(items + begin, end - begin);
         for (size_t i = begin; i < end;) {
             size_t j = i + 1;
             while (j < end && items[j].value == items[i].value) ++j;
@@ -128,7 +144,7 @@ public:
 
 private:
     void BreakTies(size_t begin, size_t end) {
-        std::sort(items_.begin() + begin, items_.begin() + end, [&](const SortItem& a, const SortItem& b) {
+        std::sort(items_ + begin, items_ + end, [&](const SortItem& a, const SortItem& b) {
             for (size_t k = 1; k < columns_.size(); ++k) {
                 int r = columns_[k].Compare(a.slot, b.slot);
                 if (r) return (columns_[k].descending ? -r : r) < 0;
@@ -139,20 +155,24 @@ private:
 
     std::vector<KeyColumn>& columns_;
     const KeyColumn& first_;
-    std::vector<SortItem>& items_;
-    std::vector<SortItem> tmp_;
+    SortItem* items_;
 };
 
 }  // namespace
 
-void ResultsList::SortIndices(std::vector<uint32_t>& rows, const std::vector<int>& keys) {
+void ResultsList::SortIndices(std::vector<uint32_t>& rows, const std::vector<int>& keys) { SortRows(rows, keys, false); }
+
+void ResultsList::SortRows(std::vector<uint32_t>& rows, const std::vector<int>& keys, bool places) {
     if (rows.size() < 2 || keys.empty()) return;
     RowStore& store = RowStorage();
+    auto record = [&](uint32_t r) { return places ? store.AtPlace(r) : store.At(r); };
     const size_t count = rows.size();
     wchar_t* scratch = Scratch(3);
     const wchar_t* scratchEnd = scratch + kScratchUnits;
     TextPool pool;
-    std::vector<SortItem> items(count);
+    // Kept between sorts: touching fresh memory costs more than the sort itself.
+    if (sortItems_.size() < (count * sizeof(SortItem) + 7) / 8) sortItems_.resize((count * sizeof(SortItem) + 7) / 8);
+    SortItem* items = reinterpret_cast<SortItem*>(sortItems_.data());
 
     // Every key is evaluated once per row. The first key goes straight into the items;
     // the others keep a value per row for breaking ties.
@@ -162,17 +182,17 @@ void ResultsList::SortIndices(std::vector<uint32_t>& rows, const std::vector<int
         int id = keys[k] & kSortColumnMask;
         column.descending = (keys[k] & kSortDescending) != 0;
         uint64_t probe;
-        column.numeric = NumericSortKey(id, *store.At(rows[0]), probe);
+        column.numeric = NumericSortKey(id, *record(rows[0]), probe);
         if (k > 0) column.value.resize(count);
         if (!column.numeric) column.text.resize(count);
         for (size_t s = 0; s < count; ++s) {
             // Rows lie scattered once the store has been reordered: fetch ahead.
             if (s + 16 < count) {
-                const char* ahead = reinterpret_cast<const char*>(store.At(rows[s + 16]));
+                const char* ahead = reinterpret_cast<const char*>(record(rows[s + 16]));
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
             }
-            const RowHeader& row = *store.At(rows[s]);
+            const RowHeader& row = *record(rows[s]);
             uint64_t value;
             if (column.numeric) {
                 NumericSortKey(id, row, value);
@@ -190,8 +210,14 @@ void ResultsList::SortIndices(std::vector<uint32_t>& rows, const std::vector<int
     }
     RunSorter(columns, items).Sort(0, count, 0);
 
-    std::vector<uint32_t> original(rows);
-    for (size_t s = 0; s < count; ++s) rows[s] = original[items[s].slot];
+    bool identity = true;
+    for (size_t s = 0; s < count && identity; ++s) identity = rows[s] == s;
+    if (identity) {
+        for (size_t s = 0; s < count; ++s) rows[s] = items[s].slot;
+    } else {
+        std::vector<uint32_t> original(rows);
+        for (size_t s = 0; s < count; ++s) rows[s] = original[items[s].slot];
+    }
 }
 
 void ResultsList::SortByColumn(int id, bool shift) {
@@ -271,8 +297,11 @@ void ResultsList::SortStoredRows() {
     RowStore& store = RowStorage();
     std::vector<int> keys = commandLineKeys_;
     if (keys.empty()) keys.push_back(primaryKey_);
-    std::vector<uint32_t> order(store.Count());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    SortIndices(order, keys);
-    store.Reorder(std::move(order));
+    // The order before the sort does not matter (equal rows keep no particular order):
+    // sort the records where they lie, reading them front to back.
+    std::vector<uint32_t> places = store.TakePlaces();
+    places.resize(store.Count());
+    for (size_t i = 0; i < places.size(); ++i) places[i] = static_cast<uint32_t>(i);
+    SortRows(places, keys, true);
+    store.SetPlaces(std::move(places));
 }
