@@ -156,6 +156,9 @@ public:
 
 protected:
     wchar_t* Scratch(int i) { return scratch_[i].data(); }
+    // Takes and dispatches every pending message of the thread without waiting; keys go
+    // to dialog (when given and in the foreground) first.
+    void PumpThreadMessages(void* dialog);
     // Row texts: sets each view cell whose text differs from ColumnText.
     void UpdateItemTexts(int item, const RowHeader& row);
     void ShowArrow();

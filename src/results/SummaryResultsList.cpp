@@ -27,15 +27,7 @@ bool SummaryResultsList::NumericSortKey(int id, const RowHeader& row, uint64_t& 
 // Coming with the folder-summary work: building and showing one row per folder.
 void SummaryResultsList::AddFolderSummary(const FolderSummaryInput& input) {}
 
-void SummaryResultsList::PumpMessages() {
-    HWND dialog = static_cast<HWND>(optionsDialog_);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (dialog && GetForegroundWindow() == dialog && IsDialogMessageW(dialog, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void SummaryResultsList::PumpMessages() { PumpThreadMessages(optionsDialog_); }
 
 void SummaryResultsList::FolderStarted(const wchar_t* folder) {
     if (!Status()) return;
