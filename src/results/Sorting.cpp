@@ -42,7 +42,7 @@ private:
 struct KeyColumn {
     bool numeric = false;
     bool descending = false;
-    std::vector<uint64_t> value;        // numeric value, or the folded prefix of the text
+    std::vector<uint64_t> value;        // tie-breaking keys: the number, or the text's folded prefix
     std::vector<const wchar_t*> text;   // text columns only
 
     // Order of slots a and b under this key, ascending; the direction is applied by the caller.
