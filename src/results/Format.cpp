@@ -5,8 +5,14 @@
 #include <cmath>
 #include <cwchar>
 
+#include <cstring>
+#include <memory>
+
 #include "engine/LocalTime.h"
 #include "i18n/Strings.h"
+#include "results/DateTimeText.h"
+#include "results/NumberText.h"
+#include "results/ZoneOffsets.h"
 #include "settings/SearchOptions.h"
 
 namespace {
@@ -18,6 +24,7 @@ struct NumberLocale {
     wchar_t Decimal[16] = L".";    // at most 15 characters
     wchar_t Thousand[16] = L",";   // at most 15 characters
     UINT NegativeOrder = 1;
+    wchar_t NegativeSign[16] = L"-";  // not part of the record: the service takes it from the locale
 };
 
 UINT ReadLocaleInteger(LCTYPE type, UINT fallback) {
@@ -41,12 +48,45 @@ NumberLocale ReadNumberLocale() {
     ReadLocaleText(LOCALE_SDECIMAL, locale.Decimal);
     ReadLocaleText(LOCALE_STHOUSAND, locale.Thousand);
     locale.NegativeOrder = ReadLocaleInteger(LOCALE_INEGNUMBER, locale.NegativeOrder);
+    ReadLocaleText(LOCALE_SNEGATIVESIGN, locale.NegativeSign);
     return locale;
 }
 
 const NumberLocale& UserNumberLocale() {
     static const NumberLocale locale = ReadNumberLocale();
     return locale;
+}
+
+// The user's short date and time pictures, read once like the number format.
+LocaleDateTime& UserDateTime() {
+    static LocaleDateTime texts(LOCALE_USER_DEFAULT);
+    return texts;
+}
+
+// The day offsets of the zone given, or of the system's zone. The system's zone can be
+// changed while the program runs: it is looked at again at most once a second, and
+// what was kept is dropped when it changed.
+ZoneOffsets& OffsetsFor(const TIME_ZONE_INFORMATION* zone) {
+    if (!zone) {
+        static ZoneOffsets system(nullptr);
+        static TIME_ZONE_INFORMATION seen;
+        static bool looked = false;
+        static DWORD lookedAt = 0;
+        const DWORD now = GetTickCount();
+        if (!looked || now - lookedAt >= 1000) {
+            TIME_ZONE_INFORMATION current;
+            std::memset(&current, 0, sizeof(current));
+            GetTimeZoneInformation(&current);
+            if (looked && std::memcmp(&current, &seen, sizeof(seen)) != 0) system.Clear();
+            seen = current;
+            looked = true;
+            lookedAt = now;
+        }
+        return system;
+    }
+    static std::unique_ptr<ZoneOffsets> given;
+    if (!given || !given->Is(zone)) given = std::make_unique<ZoneOffsets>(zone);
+    return *given;
 }
 
 // Copies at most capacity - 1 characters and returns the new length.
@@ -93,6 +133,9 @@ int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
     format.lpDecimalSep = const_cast<wchar_t*>(locale.Decimal);
     format.lpThousandSep = const_cast<wchar_t*>(locale.Thousand);
     format.NegativeOrder = locale.NegativeOrder;
+    // Laid out here where that gives the service's very text; the rest is asked.
+    const int laid = LayOutNumber(digits, format, locale.NegativeSign, out, kNumberTextCapacity);
+    if (laid >= 0) return laid;
     const int written = GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits, &format, out, kNumberTextCapacity);
     if (written > 0) return written - 1;
     // Not a number the locale service accepts, or longer than the text holds: the
@@ -155,10 +198,8 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
 
     wchar_t digits[kNumberTextCapacity];
     SizeDigits(bytes, unit, digits);
-    wchar_t number[kNumberTextCapacity];
-    FormatNumber(digits, kUnitDecimals[unit], number);
-
-    int length = Append(out, 0, kSizeTextCapacity, number);
+    static_assert(kSizeTextCapacity >= kNumberTextCapacity, "the number is written in place");
+    int length = FormatNumber(digits, kUnitDecimals[unit], out);
     if (alwaysUnit || unit != kUnitBytes) {
         length = Append(out, length, kSizeTextCapacity, L" ");
         length = Append(out, length, kSizeTextCapacity, GetText(100 + unit));
@@ -166,22 +207,46 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
     return length;
 }
 
+// Short copies as plain loops: a call into the C runtime costs more than these.
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
 int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, wchar_t* out) {
     out[0] = 0;
     if (fileTimeUtc == 0) return 0;
     uint64_t shown = fileTimeUtc;
-    if (!gmt && !UtcToLocal(fileTimeUtc, shown, zone)) return 0;
-    FILETIME ft = {static_cast<DWORD>(shown), static_cast<DWORD>(shown >> 32)};
-    SYSTEMTIME st;
-    if (!FileTimeToSystemTime(&ft, &st) || st.wYear <= 1985) return 0;
+    if (!gmt && !OffsetsFor(zone).ToLocal(fileTimeUtc, shown)) return 0;
 
-    wchar_t date[128] = L"";
-    wchar_t time[128] = L"";
-    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128)) date[0] = 0;
-    if (!GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, time, 128)) time[0] = 0;
-    int length = Append(out, 0, kTimeTextCapacity, date);
-    length = Append(out, length, kTimeTextCapacity, L" ");
-    return Append(out, length, kTimeTextCapacity, time);
+    // The rows of a listing share their days more often than not: the calendar fields
+    // and the date text of a day are made once and kept in a small table by day.
+    LocaleDateTime& texts = UserDateTime();
+    struct KeptDay {
+        uint64_t Day = UINT64_MAX;
+        SYSTEMTIME Date;
+        int Length;  // -1: no text for the day (1985 or earlier)
+        wchar_t Text[128];
+    };
+    static KeptDay kept[64];
+    const uint64_t day = shown / kTicksPerDay;
+    KeptDay& k = kept[day % 64];
+    if (k.Day != day) {
+        if (!SplitFileTime(shown, k.Date)) return 0;
+        k.Length = k.Date.wYear <= 1985 ? -1 : texts.ShortDate(k.Date, k.Text, 128);
+        k.Day = day;
+    }
+    if (k.Length < 0) return 0;
+
+    // Date, one space, time; each part at most 127 characters, so both fit.
+    static_assert(kTimeTextCapacity >= 128 + 128, "room for both parts");
+    int length = 0;
+    for (; length < k.Length; ++length) out[length] = k.Text[length];
+    out[length++] = L' ';
+    SYSTEMTIME st = k.Date;
+    const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
+    st.wHour = static_cast<WORD>(ms / 3600000);
+    st.wMinute = static_cast<WORD>(ms / 60000 % 60);
+    st.wSecond = static_cast<WORD>(ms / 1000 % 60);
+    st.wMilliseconds = static_cast<WORD>(ms % 1000);
+    length += texts.Time(st, out + length, 128);
+    return length;
 }
 
 int FormatTime(uint64_t fileTimeUtc, wchar_t* out) {

@@ -30,6 +30,16 @@ public:
     // One piece converted on its own to the system ANSI code page (the system's
     // default character for what the code page cannot hold), at most kAnsiPieceBytes.
     bool WriteAnsi(const wchar_t* text, size_t length);
+    // One comma-delimited field as one such piece: the text, or, when it holds a comma
+    // or a double quote, the text in double quotes with its double quotes doubled. Then
+    // after, ASCII of at most kMaxAfter bytes (the comma or the line end that follows).
+    static constexpr size_t kMaxAfter = 4;
+    bool WriteCsvField(const wchar_t* text, const char* after);
+    // A NUL-terminated text and one more unit after it (a field and its delimiter).
+    bool WriteTextThen(const wchar_t* text, wchar_t after);
+    // Bytes known to be ASCII (delimiters, line ends), one byte each or as UTF-16 units.
+    bool WriteAsciiBytes(const char* text, size_t length);
+    bool WriteAsciiUnits(const char* text, size_t length);
 
     bool Flush();
     // Flushes when the buffered bytes have waited a second or more (row-by-row output).
@@ -43,6 +53,9 @@ public:
 
 private:
     bool WriteThrough(const uint8_t* data, size_t bytes);
+    // Flushes when fewer than bytes are free; false when that flush failed.
+    bool MakeRoom(size_t bytes);
+    bool WriteCsvFieldMeasured(const wchar_t* text, const char* after);
 
     void* handle_ = nullptr;
     bool ownsHandle_ = false;
@@ -52,4 +65,7 @@ private:
     unsigned long error_ = 0;
     unsigned long lastFlushTick_ = 0;
     std::string ansi_;
+    std::wstring quoted_;  // a quoted CSV field being built
+    const uint8_t* ansiTable_ = nullptr;  // the single-byte code page's table, once read
+    bool ansiTableRead_ = false;
 };

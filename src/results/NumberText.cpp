@@ -1,0 +1,130 @@
+#include "results/NumberText.h"
+
+namespace {
+
+constexpr int kMaxIntegerDigits = 64;  // longer inputs are left to the system
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+int Length(const wchar_t* text) {
+    int n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+// Plain loops: these texts are a few units long, shorter than a call into the C runtime.
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+wchar_t* Put(wchar_t* out, const wchar_t* text, int length) {
+    for (int i = 0; i < length; ++i) out[i] = text[i];
+    return out + length;
+}
+
+}  // namespace
+
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
+                 int capacity) {
+    // A Grouping of 10 and more encodes a list of group sizes ("3;2" as 32); the locale
+    // services of different systems do not agree on every such list.
+    if (capacity <= 0 || format.NumDigits > 9 || format.Grouping > 9 || format.NegativeOrder > 4 ||
+        format.LeadingZero > 1)
+        return -1;
+    if (!format.lpDecimalSep || !*format.lpDecimalSep || !format.lpThousandSep || !*format.lpThousandSep ||
+        !negativeSign || !*negativeSign)
+        return -1;
+
+    const wchar_t* p = digits;
+    const bool negative = *p == L'-';
+    if (negative) ++p;
+    const wchar_t* integer = p;
+    while (IsDigit(*p)) ++p;
+    const int integerLength = static_cast<int>(p - integer);
+    // Leading zeros, an empty integer part and the like are accepted by some systems
+    // and refused by others.
+    if (integerLength == 0 || integerLength > kMaxIntegerDigits || (integerLength > 1 && integer[0] == L'0'))
+        return -1;
+    const wchar_t* fraction = p;
+    int fractionLength = 0;
+    if (*p == L'.') {
+        fraction = ++p;
+        while (IsDigit(*p)) ++p;
+        fractionLength = static_cast<int>(p - fraction);
+        if (fractionLength == 0) return -1;
+    }
+    if (*p) return -1;
+
+    // The shown digits: a spare leading zero for a carry, the integer part, then the
+    // fraction cut or padded to NumDigits; rounded half up on the first digit cut off.
+    const int decimals = static_cast<int>(format.NumDigits);
+    wchar_t shown[1 + kMaxIntegerDigits + 9];
+    int n = 0;
+    shown[n++] = L'0';
+    for (int i = 0; i < integerLength; ++i) shown[n++] = integer[i];
+    for (int i = 0; i < decimals; ++i) shown[n++] = i < fractionLength ? fraction[i] : L'0';
+    if (fractionLength > decimals && fraction[decimals] >= L'5') {
+        int i = n - 1;
+        while (shown[i] == L'9') shown[i--] = L'0';
+        ++shown[i];
+    }
+
+    // A carry that makes the integer part one digit longer: one system groups that
+    // digit as it groups the others, another leaves it out of the grouping.
+    if (shown[0] != L'0') return -1;
+    const int first = 1;  // first integer digit shown
+    const int integerEnd = 1 + integerLength;    // index past the integer digits
+    bool zero = true;
+    for (int i = first; i < n; ++i) zero = zero && shown[i] == L'0';
+    // A negative value that rounds to zero: one system writes the sign, another not.
+    if (zero && negative) return -1;
+    const bool integerZero = integerEnd - first == 1 && shown[first] == L'0';
+    // Zero without leading zero and without decimals: one system writes nothing at all.
+    if (integerZero && !format.LeadingZero && decimals == 0) return -1;
+
+    // The length first: nothing is written unless the whole text fits.
+    const int integerDigits = integerEnd - first;
+    const bool showInteger = !integerZero || format.LeadingZero;
+    const int group = static_cast<int>(format.Grouping);
+    const int separators = showInteger && group > 0 ? (integerDigits - 1) / group : 0;
+    const int thousandLength = Length(format.lpThousandSep);
+    const int decimalLength = Length(format.lpDecimalSep);
+    const int signLength = Length(negativeSign);
+    int length = showInteger ? integerDigits + separators * thousandLength : 0;
+    if (decimals > 0) length += decimalLength + decimals;
+    if (negative) length += format.NegativeOrder == 0 ? 2 : (format.NegativeOrder == 2 || format.NegativeOrder == 4 ? signLength + 1 : signLength);
+    if (length + 1 > capacity) return -1;
+
+    wchar_t* w = out;
+    if (negative) {
+        switch (format.NegativeOrder) {
+            case 0: *w++ = L'('; break;
+            case 1: w = Put(w, negativeSign, signLength); break;
+            case 2: w = Put(w, negativeSign, signLength); *w++ = L' '; break;
+            default: break;
+        }
+    }
+    if (showInteger) {
+        // Groups counted from the left: the first holds what the full groups leave.
+        int inGroup = group > 0 ? (integerDigits - 1) % group + 1 : integerDigits;
+        for (int i = first; i < integerEnd; ++i) {
+            *w++ = shown[i];
+            if (--inGroup == 0 && i + 1 < integerEnd) {
+                w = Put(w, format.lpThousandSep, thousandLength);
+                inGroup = group;
+            }
+        }
+    }
+    if (decimals > 0) {
+        w = Put(w, format.lpDecimalSep, decimalLength);
+        w = Put(w, shown + integerEnd, decimals);
+    }
+    if (negative) {
+        switch (format.NegativeOrder) {
+            case 0: *w++ = L')'; break;
+            case 3: w = Put(w, negativeSign, signLength); break;
+            case 4: *w++ = L' '; w = Put(w, negativeSign, signLength); break;
+            default: break;
+        }
+    }
+    *w = 0;
+    return static_cast<int>(w - out);
+}
