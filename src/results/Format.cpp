@@ -124,7 +124,9 @@ constexpr AttributeLetter kAttributeLetters[] = {
 
 }  // namespace
 
-int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
+namespace {
+
+NUMBERFMTW UserNumberFormat(int decimals) {
     const NumberLocale& locale = UserNumberLocale();
     NUMBERFMTW format;
     format.NumDigits = decimals < 0 ? 0 : static_cast<UINT>(decimals);
@@ -133,8 +135,25 @@ int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
     format.lpDecimalSep = const_cast<wchar_t*>(locale.Decimal);
     format.lpThousandSep = const_cast<wchar_t*>(locale.Thousand);
     format.NegativeOrder = locale.NegativeOrder;
+    return format;
+}
+
+// FormatNumber of a whole number's decimal text, without making that text first.
+int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
+    const int laid = LayOutWhole(magnitude, negative, UserNumberFormat(0), UserNumberLocale().NegativeSign, out,
+                                 kNumberTextCapacity);
+    if (laid >= 0) return laid;
+    wchar_t digits[kNumberTextCapacity];
+    WriteUnsigned(magnitude, negative, digits);
+    return FormatNumber(digits, 0, out);
+}
+
+}  // namespace
+
+int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
+    const NUMBERFMTW format = UserNumberFormat(decimals);
     // Laid out here where that gives the service's very text; the rest is asked.
-    const int laid = LayOutNumber(digits, format, locale.NegativeSign, out, kNumberTextCapacity);
+    const int laid = LayOutNumber(digits, format, UserNumberLocale().NegativeSign, out, kNumberTextCapacity);
     if (laid >= 0) return laid;
     const int written = GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits, &format, out, kNumberTextCapacity);
     if (written > 0) return written - 1;
@@ -145,10 +164,8 @@ int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
 }
 
 int FormatCount(int64_t value, wchar_t* out) {
-    wchar_t digits[kNumberTextCapacity];
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    WriteUnsigned(magnitude, value < 0, digits);
-    return FormatNumber(digits, 0, out);
+    return FormatWhole(magnitude, value < 0, out);
 }
 
 int AutomaticUnit(uint64_t bytes) {
@@ -196,10 +213,15 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
     if (unit == kUnitAutomatic) unit = AutomaticUnit(bytes);
     if (unit < kUnitBytes || unit > kUnitGB) unit = kUnitBytes;
 
-    wchar_t digits[kNumberTextCapacity];
-    SizeDigits(bytes, unit, digits);
     static_assert(kSizeTextCapacity >= kNumberTextCapacity, "the number is written in place");
-    int length = FormatNumber(digits, kUnitDecimals[unit], out);
+    int length;
+    if (unit == kUnitBytes) {
+        length = FormatWhole(bytes, false, out);
+    } else {
+        wchar_t digits[kNumberTextCapacity];
+        SizeDigits(bytes, unit, digits);
+        length = FormatNumber(digits, kUnitDecimals[unit], out);
+    }
     if (alwaysUnit || unit != kUnitBytes) {
         length = Append(out, length, kSizeTextCapacity, L" ");
         length = Append(out, length, kSizeTextCapacity, GetText(100 + unit));

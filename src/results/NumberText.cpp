@@ -1,5 +1,7 @@
 #include "results/NumberText.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr int kMaxIntegerDigits = 64;  // longer inputs are left to the system
@@ -19,40 +21,22 @@ wchar_t* Put(wchar_t* out, const wchar_t* text, int length) {
     return out + length;
 }
 
-}  // namespace
-
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
-                 int capacity) {
+// The checks on the record that LayOutNumber and LayOutWhole share.
+bool Handled(const NUMBERFMTW& format, const wchar_t* negativeSign, int capacity) {
     // A Grouping of 10 and more encodes a list of group sizes ("3;2" as 32); the locale
     // services of different systems do not agree on every such list.
     if (capacity <= 0 || format.NumDigits > 9 || format.Grouping > 9 || format.NegativeOrder > 4 ||
         format.LeadingZero > 1)
-        return -1;
-    if (!format.lpDecimalSep || !*format.lpDecimalSep || !format.lpThousandSep || !*format.lpThousandSep ||
-        !negativeSign || !*negativeSign)
-        return -1;
+        return false;
+    return format.lpDecimalSep && *format.lpDecimalSep && format.lpThousandSep && *format.lpThousandSep &&
+           negativeSign && *negativeSign;
+}
 
-    const wchar_t* p = digits;
-    const bool negative = *p == L'-';
-    if (negative) ++p;
-    const wchar_t* integer = p;
-    while (IsDigit(*p)) ++p;
-    const int integerLength = static_cast<int>(p - integer);
-    // Leading zeros, an empty integer part and the like are accepted by some systems
-    // and refused by others.
-    if (integerLength == 0 || integerLength > kMaxIntegerDigits || (integerLength > 1 && integer[0] == L'0'))
-        return -1;
-    const wchar_t* fraction = p;
-    int fractionLength = 0;
-    if (*p == L'.') {
-        fraction = ++p;
-        while (IsDigit(*p)) ++p;
-        fractionLength = static_cast<int>(p - fraction);
-        if (fractionLength == 0) return -1;
-    }
-    if (*p) return -1;
-
+// The text of a number given as its sign, its integer digits (no leading zeros but a
+// lone "0") and its fraction digits.
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+int LayOutParts(bool negative, const wchar_t* integer, int integerLength, const wchar_t* fraction, int fractionLength,
+                const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out, int capacity) {
     // The shown digits: a spare leading zero for a carry, the integer part, then the
     // fraction cut or padded to NumDigits; rounded half up on the first digit cut off.
     const int decimals = static_cast<int>(format.NumDigits);
@@ -127,4 +111,43 @@ int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t*
     }
     *w = 0;
     return static_cast<int>(w - out);
+}
+
+}  // namespace
+
+int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
+                 int capacity) {
+    if (!Handled(format, negativeSign, capacity)) return -1;
+    const wchar_t* p = digits;
+    const bool negative = *p == L'-';
+    if (negative) ++p;
+    const wchar_t* integer = p;
+    while (IsDigit(*p)) ++p;
+    const int integerLength = static_cast<int>(p - integer);
+    // Leading zeros, an empty integer part and the like are accepted by some systems
+    // and refused by others.
+    if (integerLength == 0 || integerLength > kMaxIntegerDigits || (integerLength > 1 && integer[0] == L'0'))
+        return -1;
+    const wchar_t* fraction = p;
+    int fractionLength = 0;
+    if (*p == L'.') {
+        fraction = ++p;
+        while (IsDigit(*p)) ++p;
+        fractionLength = static_cast<int>(p - fraction);
+        if (fractionLength == 0) return -1;
+    }
+    if (*p) return -1;
+    return LayOutParts(negative, integer, integerLength, fraction, fractionLength, format, negativeSign, out, capacity);
+}
+
+int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
+                int capacity) {
+    if (!Handled(format, negativeSign, capacity)) return -1;
+    wchar_t digits[24];
+    int start = 24;
+    do {
+        digits[--start] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    return LayOutParts(negative, digits + start, 24 - start, nullptr, 0, format, negativeSign, out, capacity);
 }

@@ -3,6 +3,8 @@
 // without a call into the locale service per value.
 #include <windows.h>
 
+#include <cstdint>
+
 // Writes what GetNumberFormatW(locale, 0, digits, &format, out, capacity) writes and
 // returns its length without the terminator, for the inputs handled here: an optional
 // "-", an integer part without leading zeros ("0" alone is one), optionally "." and at
@@ -15,3 +17,7 @@
 // negativeSign: the locale's LOCALE_SNEGATIVESIGN, which the record does not carry.
 int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
                  int capacity);
+
+// LayOutNumber of the decimal text of a whole number ("-" first when negative).
+int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
+                int capacity);

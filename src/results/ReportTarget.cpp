@@ -231,16 +231,31 @@ bool ReportTarget::WriteAnsi(const wchar_t* text, size_t length) {
     return Write(ansi_.data(), bytes) && ok;
 }
 
-// Quoting a field moves what was written of it by one byte; a field rarely has more
-// than a few dozen, and a plain loop beats a call into the C runtime for these.
+namespace {
+
+// Moves bytes[0 .. count) to bytes[1 .. count], 16 at a time from the end: each block is
+// read before the store of the block above can reach it.
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
-bool ReportTarget::WriteCsvField(const wchar_t* text, const char* after) {
+void MoveUpOneByte(uint8_t* bytes, size_t count) {
+    size_t i = count;
+    for (; i >= 16; i -= 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i - 15),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 16)));
+    for (; i > 0; --i) bytes[i] = bytes[i - 1];
+}
+
+const char kFieldEnds[3][4] = {"", ",", "\r\n"};
+const size_t kFieldEndLengths[3] = {0, 1, 2};
+
+}  // namespace
+
+bool ReportTarget::WriteCsvField(const wchar_t* text, FieldEnd end) {
     if (!handle_) return false;
     // Converted, checked for quoting and quoted in one pass straight into the buffer.
     // Whatever this pass does not do exactly as the measured path (a unit the code page
     // maps to more than one byte, a surrogate, a piece that reaches the cut) is left to
     // that path; nothing is kept of the pass until it completes.
-    const bool ok = MakeRoom(kAnsiPieceBytes + 1 + kMaxAfter);
+    const bool ok = MakeRoom(kAnsiPieceBytes + 1 + 4);
     if (!ansiTableRead_) {
         ansiTable_ = SingleByteTable();
         ansiTableRead_ = true;
@@ -275,12 +290,12 @@ bool ReportTarget::WriteCsvField(const wchar_t* text, const char* after) {
         }
         const wchar_t c = *p;
         if (!c) break;
-        if (k + 4 > kAnsiPieceBytes) return WriteCsvFieldMeasured(text, after) && ok;  // up to 3 now, 1 to close
+        if (k + 4 > kAnsiPieceBytes) return WriteCsvFieldMeasured(text, end) && ok;  // up to 3 now, 1 to close
         if (c < 0x80) {
             if (c == L'"' || c == L',') {
                 if (!quoted) {
                     // Nothing before the first comma or quote needed doubling.
-                    for (size_t i = k; i > 0; --i) out[i] = out[i - 1];
+                    MoveUpOneByte(out, k);
                     out[0] = '"';
                     ++k;
                     quoted = true;
@@ -289,20 +304,22 @@ bool ReportTarget::WriteCsvField(const wchar_t* text, const char* after) {
             }
             out[k++] = static_cast<uint8_t>(c);
         } else {
-            if (!table || (c >= 0xD800 && c <= 0xDFFF)) return WriteCsvFieldMeasured(text, after) && ok;
+            if (!table || (c >= 0xD800 && c <= 0xDFFF)) return WriteCsvFieldMeasured(text, end) && ok;
             out[k++] = table[c];
         }
         ++p;
     }
     if (quoted) out[k++] = '"';
-    while (*after) out[k++] = static_cast<uint8_t>(*after++);
-    used_ += k;
+    std::memcpy(out + k, kFieldEnds[static_cast<int>(end)], 4);  // one store; only the end's own bytes count
+    used_ += k + kFieldEndLengths[static_cast<int>(end)];
     return ok;
 }
 
-bool ReportTarget::WriteCsvFieldMeasured(const wchar_t* text, const char* after) {
+bool ReportTarget::WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end) {
+    const char* after = kFieldEnds[static_cast<int>(end)];
+    const size_t afterLength = kFieldEndLengths[static_cast<int>(end)];
     const size_t length = std::wcslen(text);
-    if (!std::wcspbrk(text, L",\"")) return WriteAnsi(text, length) && WriteAsciiBytes(after, std::strlen(after));
+    if (!std::wcspbrk(text, L",\"")) return WriteAnsi(text, length) && WriteAsciiBytes(after, afterLength);
     quoted_.assign(1, L'"');
     for (const wchar_t* quote; (quote = std::wcschr(text, L'"')) != nullptr; text = quote + 1) {
         quoted_.append(text, quote + 1);
@@ -311,7 +328,7 @@ bool ReportTarget::WriteCsvFieldMeasured(const wchar_t* text, const char* after)
     quoted_.append(text);
     quoted_ += L'"';
     const bool ok = WriteAnsi(quoted_.data(), quoted_.size());
-    return WriteAsciiBytes(after, std::strlen(after)) && ok;
+    return WriteAsciiBytes(after, afterLength) && ok;
 }
 
 bool ReportTarget::Close() {

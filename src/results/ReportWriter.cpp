@@ -89,7 +89,8 @@ bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, 
     const size_t count = visible_.size();
     if (count == 0) return target.WriteAsciiBytes("\r\n", 2);
     for (size_t i = 0; i < count; ++i)
-        ok = target.WriteCsvField(CellText(row, visible_[i], scratch), i + 1 < count ? "," : "\r\n") && ok;
+        ok = target.WriteCsvField(CellText(row, visible_[i], scratch),
+                                  i + 1 < count ? ReportTarget::FieldEnd::Comma : ReportTarget::FieldEnd::LineEnd) && ok;
     return ok;
 }
 

@@ -32,9 +32,9 @@ public:
     bool WriteAnsi(const wchar_t* text, size_t length);
     // One comma-delimited field as one such piece: the text, or, when it holds a comma
     // or a double quote, the text in double quotes with its double quotes doubled. Then
-    // after, ASCII of at most kMaxAfter bytes (the comma or the line end that follows).
-    static constexpr size_t kMaxAfter = 4;
-    bool WriteCsvField(const wchar_t* text, const char* after);
+    // what ends it: nothing, a comma or the line end, each a piece of its own.
+    enum class FieldEnd { None, Comma, LineEnd };
+    bool WriteCsvField(const wchar_t* text, FieldEnd end);
     // A NUL-terminated text and one more unit after it (a field and its delimiter).
     bool WriteTextThen(const wchar_t* text, wchar_t after);
     // Bytes known to be ASCII (delimiters, line ends), one byte each or as UTF-16 units.
@@ -55,7 +55,7 @@ private:
     bool WriteThrough(const uint8_t* data, size_t bytes);
     // Flushes when fewer than bytes are free; false when that flush failed.
     bool MakeRoom(size_t bytes);
-    bool WriteCsvFieldMeasured(const wchar_t* text, const char* after);
+    bool WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end);
 
     void* handle_ = nullptr;
     bool ownsHandle_ = false;

@@ -108,6 +108,29 @@ TEST(LayOutNumber, GivesTheServicesTextForRandomValuesAndRecords) {
     EXPECT_GT(plainLaid, plain * 95 / 100) << plainLaid << " of " << plain;
 }
 
+TEST(LayOutNumber, WholeNumbersGiveTheServicesText) {
+    std::mt19937_64 random(29);
+    const UINT groupings[] = {0, 1, 3, 4};
+    for (int i = 0; i < 20000; ++i) {
+        const uint64_t magnitude = random() >> (random() % 64);
+        const bool negative = random() % 4 == 0;
+        NUMBERFMTW format = {0, static_cast<UINT>(random() % 2), groupings[random() % 4], const_cast<wchar_t*>(L"."),
+                             const_cast<wchar_t*>(random() % 2 ? L"," : L"\u00A0"), static_cast<UINT>(random() % 5)};
+        const int capacity = random() % 3 == 0 ? 8 + static_cast<int>(random() % 24) : 32;
+        std::wstring digits = std::to_wstring(magnitude);
+        if (negative) digits = L"-" + digits;
+        wchar_t whole[64], text[64];
+        const int a = LayOutWhole(magnitude, negative, format, L"-", whole, capacity);
+        const int b = LayOutNumber(digits.c_str(), format, L"-", text, capacity);
+        ASSERT_EQ(a, b) << Narrow(digits);
+        if (a < 0) continue;
+        ASSERT_EQ(std::wstring(whole), std::wstring(text));
+        wchar_t theirs[64];
+        ASSERT_EQ(GetNumberFormatW(0x0409, 0, digits.c_str(), &format, theirs, capacity), a + 1) << Narrow(digits);
+        ASSERT_EQ(std::wstring(whole), std::wstring(theirs));
+    }
+}
+
 TEST(LayOutNumber, LeavesTheDisputedCasesToTheService) {
     NUMBERFMTW format = {2, 1, 3, const_cast<wchar_t*>(L"."), const_cast<wchar_t*>(L","), 1};
     wchar_t out[64];

@@ -107,13 +107,15 @@ TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
         std::string expected;
         for (int i = 0; i < 3000; ++i) {
             const std::wstring text = RandomText(random);
-            const char* after = i % 7 == 6 ? "\r\n" : (i % 11 == 0 ? "" : ",");
+            const ReportTarget::FieldEnd end = i % 7 == 6 ? ReportTarget::FieldEnd::LineEnd
+                                               : (i % 11 == 0 ? ReportTarget::FieldEnd::None : ReportTarget::FieldEnd::Comma);
+            const char* after = end == ReportTarget::FieldEnd::LineEnd ? "\r\n" : (end == ReportTarget::FieldEnd::None ? "" : ",");
             expected += PlainCsvField(text, after);
             if (i % 5 == 0) {
                 GuardedText guarded(text);
-                ASSERT_TRUE(target.WriteCsvField(guarded.Text(), after));
+                ASSERT_TRUE(target.WriteCsvField(guarded.Text(), end));
             } else {
-                ASSERT_TRUE(target.WriteCsvField(text.c_str(), after));
+                ASSERT_TRUE(target.WriteCsvField(text.c_str(), end));
             }
         }
         ASSERT_TRUE(target.Close());
