@@ -3,10 +3,11 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cwchar>
-
 #include <cstring>
+#include <cwchar>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "engine/LocalTime.h"
 #include "i18n/Strings.h"
@@ -57,33 +58,55 @@ const NumberLocale& UserNumberLocale() {
     return locale;
 }
 
-// The user's short date and time pictures, read once like the number format.
-LocaleDateTime& UserDateTime() {
-    static LocaleDateTime texts(LOCALE_USER_DEFAULT);
-    return texts;
+// What the time texts depend on besides the value: the system's zone, and the user's
+// short date and time pictures and designators. Either can be changed while the program
+// runs; they are looked at again at most once a second (the services behind them were
+// asked at every value), and what was made from the old ones is dropped.
+struct TimeSettings {
+    std::unique_ptr<LocaleDateTime> Texts;
+    std::wstring Pictures;  // the locale values Texts was made from
+    unsigned Generation = 0;  // counts the Texts made, for what is kept from them
+    ZoneOffsets SystemOffsets{nullptr};
+    TIME_ZONE_INFORMATION Zone;
+    bool Looked = false;
+    DWORD LookedAt = 0;
+};
+
+std::wstring UserPictures() {
+    std::wstring pictures;
+    for (LCTYPE type : {LOCALE_SSHORTDATE, LOCALE_STIMEFORMAT, LOCALE_S1159, LOCALE_S2359, LOCALE_ICALENDARTYPE}) {
+        wchar_t text[128] = L"";
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, type, text, 128);
+        pictures += text;
+        pictures += L'\n';
+    }
+    return pictures;
 }
 
-// The day offsets of the zone given, or of the system's zone. The system's zone can be
-// changed while the program runs: it is looked at again at most once a second, and
-// what was kept is dropped when it changed.
-ZoneOffsets& OffsetsFor(const TIME_ZONE_INFORMATION* zone) {
-    if (!zone) {
-        static ZoneOffsets system(nullptr);
-        static TIME_ZONE_INFORMATION seen;
-        static bool looked = false;
-        static DWORD lookedAt = 0;
-        const DWORD now = GetTickCount();
-        if (!looked || now - lookedAt >= 1000) {
-            TIME_ZONE_INFORMATION current;
-            std::memset(&current, 0, sizeof(current));
-            GetTimeZoneInformation(&current);
-            if (looked && std::memcmp(&current, &seen, sizeof(seen)) != 0) system.Clear();
-            seen = current;
-            looked = true;
-            lookedAt = now;
+TimeSettings& CurrentTimeSettings() {
+    static TimeSettings settings;
+    const DWORD now = GetTickCount();
+    if (!settings.Looked || now - settings.LookedAt >= 1000) {
+        TIME_ZONE_INFORMATION zone;
+        std::memset(&zone, 0, sizeof(zone));
+        GetTimeZoneInformation(&zone);
+        if (settings.Looked && std::memcmp(&zone, &settings.Zone, sizeof(zone)) != 0) settings.SystemOffsets.Clear();
+        settings.Zone = zone;
+        std::wstring pictures = UserPictures();
+        if (!settings.Texts || pictures != settings.Pictures) {
+            settings.Texts = std::make_unique<LocaleDateTime>(LOCALE_USER_DEFAULT);
+            settings.Pictures = std::move(pictures);
+            ++settings.Generation;
         }
-        return system;
+        settings.Looked = true;
+        settings.LookedAt = now;
     }
+    return settings;
+}
+
+// The day offsets of the zone given, or of the system's zone.
+ZoneOffsets& OffsetsFor(const TIME_ZONE_INFORMATION* zone, TimeSettings& settings) {
+    if (!zone) return settings.SystemOffsets;
     static std::unique_ptr<ZoneOffsets> given;
     if (!given || !given->Is(zone)) given = std::make_unique<ZoneOffsets>(zone);
     return *given;
@@ -235,13 +258,15 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     out[0] = 0;
     if (fileTimeUtc == 0) return 0;
     uint64_t shown = fileTimeUtc;
-    if (!gmt && !OffsetsFor(zone).ToLocal(fileTimeUtc, shown)) return 0;
+    TimeSettings& settings = CurrentTimeSettings();
+    if (!gmt && !OffsetsFor(zone, settings).ToLocal(fileTimeUtc, shown)) return 0;
 
     // The rows of a listing share their days more often than not: the calendar fields
     // and the date text of a day are made once and kept in a small table by day.
-    LocaleDateTime& texts = UserDateTime();
+    LocaleDateTime& texts = *settings.Texts;
     struct KeptDay {
         uint64_t Day = UINT64_MAX;
+        unsigned Generation = 0;
         SYSTEMTIME Date;
         int Length;  // -1: no text for the day (1985 or earlier)
         wchar_t Text[128];
@@ -249,10 +274,11 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     static KeptDay kept[64];
     const uint64_t day = shown / kTicksPerDay;
     KeptDay& k = kept[day % 64];
-    if (k.Day != day) {
+    if (k.Day != day || k.Generation != settings.Generation) {
         if (!SplitFileTime(shown, k.Date)) return 0;
         k.Length = k.Date.wYear <= 1985 ? -1 : texts.ShortDate(k.Date, k.Text, 128);
         k.Day = day;
+        k.Generation = settings.Generation;
     }
     if (k.Length < 0) return 0;
 
