@@ -80,18 +80,24 @@ bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
 
 bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, bool comma) {
     bool ok = true;
-    wchar_t* scratch = Scratch(0);
-    if (!comma) {
-        for (int id : visible_) ok = target.WriteTextThen(CellText(row, id, scratch), L'\t') && ok;
-        return target.WriteAsciiUnits("\r\n", 2) && ok;
-    }
-    // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
     const size_t count = visible_.size();
-    if (count == 0) return target.WriteAsciiBytes("\r\n", 2);
-    for (size_t i = 0; i < count; ++i)
-        ok = target.WriteCsvField(CellText(row, visible_[i], scratch),
-                                  i + 1 < count ? ReportTarget::FieldEnd::Comma : ReportTarget::FieldEnd::LineEnd) && ok;
-    return ok;
+    if (count == 0) return comma ? target.WriteAsciiBytes("\r\n", 2) : target.WriteAsciiUnits("\r\n", 2);
+    // The text of the next column is made before the current one is written, in the
+    // other of two scratch buffers: a text is then read well after it was stored,
+    // rather than straight after its last stores.
+    wchar_t* scratch[2] = {Scratch(0), Scratch(1)};
+    const wchar_t* text = CellText(row, visible_[0], scratch[0]);
+    for (size_t i = 0; i < count; ++i) {
+        const wchar_t* next = i + 1 < count ? CellText(row, visible_[i + 1], scratch[(i + 1) & 1]) : nullptr;
+        if (comma) {
+            // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
+            ok = target.WriteCsvField(text, next ? ReportTarget::FieldEnd::Comma : ReportTarget::FieldEnd::LineEnd) && ok;
+        } else {
+            ok = target.WriteTextThen(text, L'\t') && ok;
+        }
+        text = next;
+    }
+    return comma ? ok : target.WriteAsciiUnits("\r\n", 2) && ok;
 }
 
 bool ResultsList::WriteTabularRow(ReportTarget& target, const RowHeader& row) {
