@@ -145,6 +145,52 @@ LocaleDateTime::LocaleDateTime(LCID locale) : locale_(locale) {
     if (Compile(LocaleText(locale, LOCALE_STIMEFORMAT).c_str(), false, timePieces_, timeLongest_) &&
         !MatchesService(false))
         timePieces_.clear();
+    MakeHourTexts();
+}
+
+// When minutes and seconds are shown with two digits each and nothing else changes
+// within an hour, the text of each hour is made once with zeros for them, and a time
+// is that text with the four digits put in their places.
+void LocaleDateTime::MakeHourTexts() {
+    int minutes = 0, seconds = 0;
+    for (const Piece& p : timePieces_) {
+        if (p.Kind == kMinute1 || p.Kind == kSecond1) return;
+        minutes += p.Kind == kMinute2;
+        seconds += p.Kind == kSecond2;
+    }
+    if (timePieces_.empty() || minutes > 1 || seconds > 1) return;
+    std::vector<HourText> hours(24);
+    for (int h = 0; h < 24; ++h) {
+        HourText& hour = hours[h];
+        // Where the two fields land: laid out with a digit no other element gives there.
+        SYSTEMTIME st = {2000, 1, 6, 1, static_cast<WORD>(h), 0, 0, 0};
+        wchar_t zero[kLongestLayout + 1];
+        const int length = LayOut(timePieces_, timeLongest_, st, zero, kLongestLayout + 1);
+        if (length <= 0 || length > HourText::kUnits) return;
+        st.wMinute = 59;
+        st.wSecond = 0;
+        wchar_t minute[kLongestLayout + 1];
+        if (LayOut(timePieces_, timeLongest_, st, minute, kLongestLayout + 1) != length) return;
+        st.wMinute = 0;
+        st.wSecond = 59;
+        wchar_t second[kLongestLayout + 1];
+        if (LayOut(timePieces_, timeLongest_, st, second, kLongestLayout + 1) != length) return;
+        hour.Minute = hour.Second = -1;
+        for (int i = 0; i < length; ++i) {
+            if (minute[i] != zero[i]) {
+                if (hour.Minute < 0) hour.Minute = i;
+                else if (i != hour.Minute + 1) return;
+            }
+            if (second[i] != zero[i]) {
+                if (hour.Second < 0) hour.Second = i;
+                else if (i != hour.Second + 1) return;
+            }
+        }
+        if ((minutes && hour.Minute < 0) || (seconds && hour.Second < 0)) return;
+        for (int i = 0; i < HourText::kUnits; ++i) hour.Text[i] = i < length ? zero[i] : 0;
+        hour.Length = length;
+    }
+    hours_ = std::move(hours);
 }
 
 LocaleDateTime::~LocaleDateTime() = default;
@@ -299,6 +345,20 @@ int LocaleDateTime::ShortDate(const SYSTEMTIME& st, wchar_t* out, int capacity) 
 
 int LocaleDateTime::Time(const SYSTEMTIME& st, wchar_t* out, int capacity) {
     if (!ValidTime(st)) return ServiceTime(st, out, capacity);
+    if (!hours_.empty() && capacity > HourText::kUnits) {
+        const HourText& hour = hours_[st.wHour];
+        std::memcpy(out, hour.Text, sizeof(hour.Text));  // the whole block: one copy of fixed size
+        if (hour.Minute >= 0) {
+            out[hour.Minute] = static_cast<wchar_t>(L'0' + st.wMinute / 10);
+            out[hour.Minute + 1] = static_cast<wchar_t>(L'0' + st.wMinute % 10);
+        }
+        if (hour.Second >= 0) {
+            out[hour.Second] = static_cast<wchar_t>(L'0' + st.wSecond / 10);
+            out[hour.Second + 1] = static_cast<wchar_t>(L'0' + st.wSecond % 10);
+        }
+        out[hour.Length] = 0;
+        return hour.Length;
+    }
     if (!timePieces_.empty()) return LayOut(timePieces_, timeLongest_, st, out, capacity);
     // No picture element shows the milliseconds or the date.
     if (!times_) times_.reset(new TextCache(16384));

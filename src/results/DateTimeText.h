@@ -35,6 +35,13 @@ public:
         uint16_t Length;
     };
     class TextCache;
+    struct HourText {
+        static constexpr int kUnits = 31;
+        wchar_t Text[kUnits + 1];  // zeros for minutes and seconds, then terminators
+        int Length;
+        int Minute;  // where the minute's two digits go; -1 when not shown
+        int Second;
+    };
 
 private:
     static constexpr int kLongestLayout = 256;  // longer pictures are the service's
@@ -43,12 +50,14 @@ private:
     bool Compile(const wchar_t* picture, bool date, std::vector<Piece>& pieces, int& longest);
     int LayOut(const std::vector<Piece>& pieces, int longest, const SYSTEMTIME& st, wchar_t* out, int capacity) const;
     bool MatchesService(bool date);
+    void MakeHourTexts();
     int ServiceDate(const SYSTEMTIME& st, wchar_t* out, int capacity);
     int ServiceTime(const SYSTEMTIME& st, wchar_t* out, int capacity);
 
     LCID locale_;
     std::vector<Piece> datePieces_;
     std::vector<Piece> timePieces_;
+    std::vector<HourText> hours_;  // empty: each time laid out piece by piece
     int dateLongest_ = 0;
     int timeLongest_ = 0;
     std::wstring literals_;
