@@ -284,8 +284,12 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
 
     // Date, one space, time; each part at most 127 characters, so both fit.
     static_assert(kTimeTextCapacity >= 128 + 128, "room for both parts");
-    int length = 0;
-    for (; length < k.Length; ++length) out[length] = k.Text[length];
+    int length = k.Length;
+    if (length < 32) {
+        std::memcpy(out, k.Text, 32 * sizeof(wchar_t));  // one copy of fixed size for the usual short date
+    } else {
+        for (int i = 0; i < length; ++i) out[i] = k.Text[i];
+    }
     out[length++] = L' ';
     SYSTEMTIME st = k.Date;
     const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);

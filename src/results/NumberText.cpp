@@ -37,35 +37,35 @@ bool Handled(const NUMBERFMTW& format, const wchar_t* negativeSign, int capacity
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 int LayOutParts(bool negative, const wchar_t* integer, int integerLength, const wchar_t* fraction, int fractionLength,
                 const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out, int capacity) {
-    // The shown digits: a spare leading zero for a carry, the integer part, then the
-    // fraction cut or padded to NumDigits; rounded half up on the first digit cut off.
+    // The shown digits: the integer part, then the fraction cut to NumDigits (and padded
+    // with zeros when written); rounded half up on the first digit cut off.
     const int decimals = static_cast<int>(format.NumDigits);
-    wchar_t shown[1 + kMaxIntegerDigits + 9];
-    int n = 0;
-    shown[n++] = L'0';
-    for (int i = 0; i < integerLength; ++i) shown[n++] = integer[i];
-    for (int i = 0; i < decimals; ++i) shown[n++] = i < fractionLength ? fraction[i] : L'0';
+    const int shownFraction = fractionLength < decimals ? fractionLength : decimals;
+    wchar_t rounded[kMaxIntegerDigits + 9];
     if (fractionLength > decimals && fraction[decimals] >= L'5') {
+        int n = 0;
+        for (int i = 0; i < integerLength; ++i) rounded[n++] = integer[i];
+        for (int i = 0; i < decimals; ++i) rounded[n++] = fraction[i];
         int i = n - 1;
-        while (shown[i] == L'9') shown[i--] = L'0';
-        ++shown[i];
+        while (i >= 0 && rounded[i] == L'9') rounded[i--] = L'0';
+        // A carry that makes the integer part one digit longer: one system groups that
+        // digit as it groups the others, another leaves it out of the grouping.
+        if (i < 0) return -1;
+        ++rounded[i];
+        integer = rounded;
+        fraction = rounded + integerLength;
     }
 
-    // A carry that makes the integer part one digit longer: one system groups that
-    // digit as it groups the others, another leaves it out of the grouping.
-    if (shown[0] != L'0') return -1;
-    const int first = 1;  // first integer digit shown
-    const int integerEnd = 1 + integerLength;    // index past the integer digits
-    bool zero = true;
-    for (int i = first; i < n; ++i) zero = zero && shown[i] == L'0';
+    const bool integerZero = integerLength == 1 && integer[0] == L'0';
+    bool zero = integerZero;
+    for (int i = 0; i < shownFraction && zero; ++i) zero = fraction[i] == L'0';
     // A negative value that rounds to zero: one system writes the sign, another not.
     if (zero && negative) return -1;
-    const bool integerZero = integerEnd - first == 1 && shown[first] == L'0';
     // Zero without leading zero and without decimals: one system writes nothing at all.
     if (integerZero && !format.LeadingZero && decimals == 0) return -1;
 
     // The length first: nothing is written unless the whole text fits.
-    const int integerDigits = integerEnd - first;
+    const int integerDigits = integerLength;
     const bool showInteger = !integerZero || format.LeadingZero;
     const int group = static_cast<int>(format.Grouping);
     const int separators = showInteger && group > 0 ? (integerDigits - 1) / group : 0;
@@ -89,9 +89,9 @@ int LayOutParts(bool negative, const wchar_t* integer, int integerLength, const 
     if (showInteger) {
         // Groups counted from the left: the first holds what the full groups leave.
         int inGroup = group > 0 ? (integerDigits - 1) % group + 1 : integerDigits;
-        for (int i = first; i < integerEnd; ++i) {
-            *w++ = shown[i];
-            if (--inGroup == 0 && i + 1 < integerEnd) {
+        for (int i = 0; i < integerDigits; ++i) {
+            *w++ = integer[i];
+            if (--inGroup == 0 && i + 1 < integerDigits) {
                 w = Put(w, format.lpThousandSep, thousandLength);
                 inGroup = group;
             }
@@ -99,7 +99,8 @@ int LayOutParts(bool negative, const wchar_t* integer, int integerLength, const 
     }
     if (decimals > 0) {
         w = Put(w, format.lpDecimalSep, decimalLength);
-        w = Put(w, shown + integerEnd, decimals);
+        w = Put(w, fraction, shownFraction);
+        for (int i = shownFraction; i < decimals; ++i) *w++ = L'0';
     }
     if (negative) {
         switch (format.NegativeOrder) {
@@ -143,11 +144,25 @@ int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t*
 int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
                 int capacity) {
     if (!Handled(format, negativeSign, capacity)) return -1;
+    // Two digits a step: half the divisions.
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     wchar_t digits[24];
     int start = 24;
-    do {
-        digits[--start] = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
+    while (magnitude >= 100) {
+        const unsigned pair = static_cast<unsigned>(magnitude % 100) * 2;
+        magnitude /= 100;
+        digits[--start] = static_cast<wchar_t>(kPairs[pair + 1]);
+        digits[--start] = static_cast<wchar_t>(kPairs[pair]);
+    }
+    if (magnitude >= 10) {
+        const unsigned pair = static_cast<unsigned>(magnitude) * 2;
+        digits[--start] = static_cast<wchar_t>(kPairs[pair + 1]);
+        digits[--start] = static_cast<wchar_t>(kPairs[pair]);
+    } else {
+        digits[--start] = static_cast<wchar_t>(L'0' + magnitude);
+    }
     return LayOutParts(negative, digits + start, 24 - start, nullptr, 0, format, negativeSign, out, capacity);
 }
