@@ -141,7 +141,7 @@ bool ReportTarget::WriteAsciiUnits(const char* text, size_t length) {
     return ok;
 }
 
-bool ReportTarget::WriteTextThen(const wchar_t* text, wchar_t after) {
+bool ReportTarget::WriteLongTextThen(const wchar_t* text, wchar_t after) {
     if (!handle_) return false;
     // As WriteText: copied while measured, a text longer than kDirectUnits finished by
     // the measured path.
