@@ -247,13 +247,14 @@ void MoveUpOneByte(uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end) {
+bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain) {
     if (!handle_) return false;
     // Converted, checked for quoting and quoted in one pass straight into the buffer.
     // Whatever this pass does not do exactly as the measured path (a unit the code page
     // maps to more than one byte, a surrogate, a piece that reaches the cut) is left to
     // that path; nothing is kept of the pass until it completes.
-    const bool ok = MakeRoom(kAnsiPieceBytes + 1 + 4);
+    // Room was made before the plain units were narrowed; making it now would flush them.
+    const bool ok = plain > 0 || MakeRoom(kAnsiPieceBytes + 1 + 4);
     if (!ansiTableRead_) {
         ansiTable_ = SingleByteTable();
         // Code pages such as 1252 keep the Latin-1 letters above 0x9F as they are: those
@@ -264,7 +265,7 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end) {
     }
     const uint8_t* table = ansiTable_;
     uint8_t* out = buffer_.get() + used_;
-    size_t k = 0;
+    size_t k = plain;
     bool quoted = false;
     const __m128i zero = _mm_setzero_si128();
     __m128i comma = _mm_set1_epi16(L',');
@@ -274,7 +275,7 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end) {
     const __m128i wideBits = _mm_set1_epi16(static_cast<short>(latinKept_ ? 0xFF00 : 0xFF80));
     const __m128i controlBits = _mm_set1_epi16(static_cast<short>(0xFFE0));
     const __m128i controls = _mm_set1_epi16(static_cast<short>(latinKept_ ? 0x0080 : 0xFFFF));
-    const wchar_t* p = text;
+    const wchar_t* p = text + plain;
     for (;;) {
         // Eight units at a time while they narrow as they are and are not the end, a
         // quote, or a comma before the field is quoted. Room stays for the closing quote.

@@ -39,10 +39,11 @@ public:
     bool WriteCsvField(const wchar_t* text, FieldEnd end) {
         // Written here, in the caller's loop, for the usual short plain field: up to 32
         // units of ASCII without a comma or a quote, narrowed 8 at a time.
+        size_t k = 0;
         if (handle_ && kBufferBytes - used_ >= kAnsiPieceBytes + 1 + 4) {
             uint8_t* out = buffer_.get() + used_;
             const __m128i zero = _mm_setzero_si128();
-            for (size_t k = 0; k < 32; k += 8) {
+            for (; k < 32; k += 8) {
                 if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 16) break;
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
                 const int ends = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
@@ -62,7 +63,8 @@ public:
                 }
             }
         }
-        return WriteAnyCsvField(text, end);
+        // The rest goes on from the blocks already narrowed here.
+        return WriteAnyCsvField(text, end, k);
     }
     // A NUL-terminated text and one more unit after it (a field and its delimiter).
     bool WriteTextThen(const wchar_t* text, wchar_t after) {
@@ -105,7 +107,8 @@ private:
     // Flushes when fewer than bytes are free; false when that flush failed.
     bool MakeRoom(size_t bytes);
     bool WriteLongTextThen(const wchar_t* text, wchar_t after);
-    bool WriteAnyCsvField(const wchar_t* text, FieldEnd end);
+    // A field whose first plain units were already narrowed into the buffer.
+    bool WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain);
     bool WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end);
     static constexpr char kFieldEnds[3][4] = {"", ",", "\r\n"};
     static constexpr size_t kFieldEndLengths[3] = {0, 1, 2};
