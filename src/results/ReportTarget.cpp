@@ -233,14 +233,19 @@ bool ReportTarget::WriteAnsi(const wchar_t* text, size_t length) {
 
 namespace {
 
-// Moves bytes[0 .. count) to bytes[1 .. count], 16 at a time from the end: each block is
-// read before the store of the block above can reach it.
+// Moves bytes[0 .. count) to bytes[1 .. count], 16 (then 8) at a time from the end: each
+// block is read before the store of the block above can reach it.
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 void MoveUpOneByte(uint8_t* bytes, size_t count) {
     size_t i = count;
     for (; i >= 16; i -= 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i - 15),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 16)));
+    if (i >= 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i - 7),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i - 8)));
+        i -= 8;
+    }
     for (; i > 0; --i) bytes[i] = bytes[i - 1];
 }
 
