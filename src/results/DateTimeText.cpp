@@ -162,7 +162,8 @@ void LocaleDateTime::MakeHourTexts() {
     std::vector<HourText> hours(24);
     for (int h = 0; h < 24; ++h) {
         HourText& hour = hours[h];
-        // Where the two fields land: laid out with a digit no other element gives there.
+        // Where the minute and the second digits land: the hour laid out with zeros for
+        // them, then with 59 for each in turn.
         SYSTEMTIME st = {2000, 1, 6, 1, static_cast<WORD>(h), 0, 0, 0};
         wchar_t zero[kLongestLayout + 1];
         const int length = LayOut(timePieces_, timeLongest_, st, zero, kLongestLayout + 1);
@@ -187,7 +188,7 @@ void LocaleDateTime::MakeHourTexts() {
             }
         }
         if ((minutes && hour.Minute < 0) || (seconds && hour.Second < 0)) return;
-        for (int i = 0; i < HourText::kUnits; ++i) hour.Text[i] = i < length ? zero[i] : 0;
+        for (int i = 0; i <= HourText::kUnits; ++i) hour.Text[i] = i < length ? zero[i] : 0;
         hour.Length = length;
     }
     hours_ = std::move(hours);

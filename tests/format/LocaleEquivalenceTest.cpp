@@ -279,7 +279,9 @@ TEST(ZoneOffsets, GivesUtcToLocalForRandomInstantsAndAroundEveryTransition) {
             uint64_t ours = 0, theirs = 0;
             const bool made = offsets.ToLocal(utc, ours);
             ASSERT_EQ(made, UtcToLocal(utc, theirs, &z.Info)) << utc;
-            if (made) ASSERT_EQ(ours, theirs) << utc;
+            if (made) {
+                ASSERT_EQ(ours, theirs) << utc;
+            }
         };
         // Random instants, mostly in the years files carry, some anywhere.
         const uint64_t from = FileTimeOf(1980, 1, 1), to = FileTimeOf(2060, 1, 1);
@@ -290,7 +292,9 @@ TEST(ZoneOffsets, GivesUtcToLocalForRandomInstantsAndAroundEveryTransition) {
         EXPECT_LT(offsets.Asked(), static_cast<uint64_t>(kRandom / 10)) << offsets.Asked();
         // Around each transition, to the millisecond and the tick.
         const std::vector<uint64_t> transitions = Transitions(&z.Info, 2018, 2026);
-        if (z.Info.DaylightBias != 0) EXPECT_GE(transitions.size(), 2u * 9);
+        if (z.Info.DaylightBias != 0) {
+            EXPECT_GE(transitions.size(), 2u * 9);
+        }
         for (uint64_t t : transitions) {
             for (int64_t d : {-3600LL * 10000000, -10000000LL, -10001LL, -10000LL, -1LL, 0LL, 1LL, 9999LL, 10000LL,
                               10000000LL, 3600LL * 10000000})
@@ -321,7 +325,9 @@ TEST(ZoneOffsets, GivesUtcToLocalInTheSystemsZone) {
         uint64_t ours = 0, theirs = 0;
         const bool made = offsets.ToLocal(utc, ours);
         ASSERT_EQ(made, UtcToLocal(utc, theirs, nullptr)) << utc;
-        if (made) ASSERT_EQ(ours, theirs) << utc;
+        if (made) {
+            ASSERT_EQ(ours, theirs) << utc;
+        }
     }
     EXPECT_LT(offsets.Asked(), instants.size() / 10);
 }
@@ -356,8 +362,12 @@ TEST(LocaleDateTime, GivesTheServicesTextsForSeveralLocales) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         LocaleDateTime texts(c.Locale);
-        if (c.Date >= 0) EXPECT_EQ(texts.LaysOutDate(), c.Date == 1);
-        if (c.Time >= 0) EXPECT_EQ(texts.LaysOutTime(), c.Time == 1);
+        if (c.Date >= 0) {
+            EXPECT_EQ(texts.LaysOutDate(), c.Date == 1);
+        }
+        if (c.Time >= 0) {
+            EXPECT_EQ(texts.LaysOutTime(), c.Time == 1);
+        }
         for (int i = 0; i < 6000; ++i) {
             const SYSTEMTIME st = RandomSystemTime(random);
             // Mostly the buffer the program passes; sometimes one too small for the text.
