@@ -61,11 +61,13 @@ bool ResultsList::WriteRow(ReportTarget& target, const RowHeader& row, int forma
 }
 
 bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
-    std::wstring lines = kRule;
-    std::wstring line;
+    // Built in kept buffers: no allocation per row once they have grown.
+    std::wstring& lines = textLines_;
+    std::wstring& line = field_;
+    lines.assign(kRule);
     for (int id : visible_) {
         const Column* column = ColumnAt(id);
-        line = column->Caption;
+        line.assign(column->Caption);
         if (line.size() < 18) line.append(18 - line.size(), L' ');
         line += L": ";
         line += CellText(row, id, Scratch(0));

@@ -200,6 +200,7 @@ private:
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;
     bool outOfMemory_ = false;
-    std::wstring field_;  // the tabular line being built
+    std::wstring field_;  // the text-format or tabular line being built
+    std::wstring textLines_;  // the text-format row being built
     std::vector<uint64_t> sortItems_;  // sort workspace, kept for the next sort
 };
