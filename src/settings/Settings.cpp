@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "results/ResultsList.h"
 #include "settings/ProfileExchange.h"
 
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "the stored placement record is 44 bytes");
@@ -214,4 +215,9 @@ void AddRecentConfigFile(SettingsOwner& owner, const wchar_t* path) {
     owner.RecentConfigFilesChanged();
 }
 
-void SettingsOwner::ExchangeListState(SettingsExchange& exchange, bool summary) {}
+void SettingsOwner::ExchangeListState(SettingsExchange& exchange, bool summary) {
+    ResultsList* list = summary ? SummaryList : FileList;
+    if (!list) return;
+    if (summary) list->ExchangeColumnState(exchange, L"SummaryColumns", L"SummarySort");
+    else list->ExchangeColumnState(exchange, L"Columns", L"Sort");
+}
