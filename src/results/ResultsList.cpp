@@ -119,7 +119,9 @@ void ResultsList::ApplyStateToView() {
 void ResultsList::ExchangeColumnState(SettingsExchange& exchange, const wchar_t* columnsKey, const wchar_t* sortKey) {
     int n = ColumnCount();
     std::vector<uint8_t> bytes(4 * static_cast<size_t>(n));
-    if (exchange.Writing) FillStateFromView();
+    // Reading fills the transfer copy too, so that a short stored value changes only the
+    // columns it covers and the others keep what the view shows.
+    FillStateFromView();
     for (int id = 0; id < n; ++id) {
         uint16_t w = static_cast<uint16_t>(widths_[id]), p = static_cast<uint16_t>(positions_[id]);
         bytes[4 * id] = static_cast<uint8_t>(w);
