@@ -347,7 +347,7 @@ TEST(SettingsFile, ListColumnsAndSortKeysFollowThePlacements) {
     EXPECT_EQ(text.substr(next, 27), L"\r\nColumns=64 00 00 00 00 00");
     std::wstring rest = text.substr(text.find(L"\r\nSort="));
     rest = rest.substr(0, rest.find(L"[BaseFolderMRU]"));
-    EXPECT_EQ(rest.substr(0, 29), L"\r\nSort=4099\r\nSummaryColumns=");
+    EXPECT_EQ(rest.substr(0, 28), L"\r\nSort=4099\r\nSummaryColumns=");
     EXPECT_EQ(rest.substr(rest.find(L"\r\nSummarySort=")), L"\r\nSummarySort=5\r\n");
     EXPECT_NE(text.find(L" 64 00 02 01 "), std::wstring::npos);
 
