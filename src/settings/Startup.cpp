@@ -36,10 +36,27 @@ bool InitCommonControlsForStartup() {
     return false;
 }
 
+// A list of an unattended run. It has no window to keep alive, and under Wine every
+// PeekMessageW is a round trip to the server, so the queue is drained at most every 50 ms
+// instead of before every entry.
+template <typename List>
+class UnattendedList : public List {
+public:
+    void PumpMessages() override {
+        DWORD now = GetTickCount();
+        if (now - lastPump_ < 50) return;
+        lastPump_ = now;
+        List::PumpMessages();
+    }
+
+private:
+    DWORD lastPump_ = GetTickCount() - 1000;
+};
+
 // Both lists of an unattended run, built without list views.
 struct UnattendedLists {
-    FileResultsList Files;
-    SummaryResultsList Summary;
+    UnattendedList<FileResultsList> Files;
+    UnattendedList<SummaryResultsList> Summary;
     UnattendedLists() {
         Files.Construct(nullptr, 0);
         Summary.Construct(nullptr, 0);
