@@ -23,7 +23,10 @@ ResultsList::~ResultsList() = default;
 
 RowStore& ResultsList::RowStorage() { return rows_; }
 
-void ResultsList::ClearRows() { rows_.Free(); }
+void ResultsList::ClearRows() {
+    rows_.Free();
+    std::vector<uint64_t>().swap(sortItems_);
+}
 
 const wchar_t* ResultsList::ReportTitle() { return GetText(8); }
 

@@ -4,6 +4,7 @@
 // (the main window's list view) or work without one (unattended export, tests).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/SearchEngine.h"
@@ -172,6 +173,8 @@ protected:
     void WriteFooter(ReportTarget& target, int format);
 
 private:
+    // Orders rows given by store position, or by place in the store when places is set.
+    void SortRows(std::vector<uint32_t>& rows, const std::vector<int>& keys, bool places);
     const wchar_t* CellText(const RowHeader* row, int id, wchar_t* scratch);
 
     ResultsView* view_ = nullptr;
@@ -194,4 +197,6 @@ private:
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;
     bool outOfMemory_ = false;
+    std::wstring field_;  // one CSV field or tabular line being built
+    std::vector<uint64_t> sortItems_;  // sort workspace, kept for the next sort
 };
