@@ -23,7 +23,7 @@ void CopyCut(const wchar_t* text, wchar_t* buffer, int capacity) {
 
 void SplitCommandLine(const wchar_t* text, StringList& arguments) {
     std::wstring token;
-    bool inQuotes = false, atBoundary = true;
+    bool inQuotes = false, atBoundary = true, closedQuotes = false;
     wchar_t quote = 0;
     for (const wchar_t* p = text ? text : L""; *p; ++p) {
         wchar_t c = *p;
@@ -32,6 +32,7 @@ void SplitCommandLine(const wchar_t* text, StringList& arguments) {
                 arguments.Append(token.c_str());
                 token.clear();
                 atBoundary = true;
+                closedQuotes = false;
             }
             continue;
         }
@@ -41,11 +42,14 @@ void SplitCommandLine(const wchar_t* text, StringList& arguments) {
             quote = c;
         } else if (inQuotes && c == quote) {
             inQuotes = false;
+            closedQuotes = true;
         } else if (!(c == L' ' && token.empty())) {
             token += c;
         }
     }
-    if (!token.empty()) arguments.Append(token.c_str());
+    // A closed pair of quotes at the very end still names an empty argument: it is how
+    // "/scomma \"\"" asks for standard output, and Wine and most shells put it last.
+    if (!token.empty() || closedQuotes) arguments.Append(token.c_str());
 }
 
 const wchar_t* SkipProgramName(const wchar_t* commandLine) {

@@ -44,7 +44,8 @@ TEST(SplitCommandLine, SplitsAsSpecified) {
         {L"pre\"fix with\"post x", {L"prefix withpost", L"x"}},           // quotes inside a word
         {L"\"it's\" 'say \"hi\"'", {L"it's", L"say \"hi\""}},             // the other quote is ordinary
         {L"/stext \"\" /nosort", {L"/stext", L"", L"/nosort"}},          // empty argument before a space
-        {L"a \"\"", {L"a"}},                                              // nothing at the end
+        {L"a \"\"", {L"a", L""}},                                         // empty at the end too
+        {L"a \"", {L"a"}},                                                 // an unclosed quote names nothing
         {L"a ''  b", {L"a", L"", L"b"}},
         {L"\"  lead\" x", {L"lead", L"x"}},                               // leading blanks in quotes dropped
         {L"\"in  side \"", {L"in  side "}},
