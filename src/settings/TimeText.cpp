@@ -1,0 +1,80 @@
+#include <windows.h>
+
+#include <cwchar>
+#include <cwctype>
+
+#include "settings/SearchOptions.h"
+
+namespace {
+
+// A decimal number the way the C runtime reads one: leading white space, an optional
+// sign, then digits up to the first other character.
+int NumberAt(const wchar_t* text, size_t pos, size_t width) {
+    wchar_t part[8] = {};
+    size_t n = 0;
+    while (n < width && n < 7 && text[pos + n]) {
+        part[n] = text[pos + n];
+        ++n;
+    }
+    return static_cast<int>(wcstol(part, nullptr, 10));
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool ValidCalendar(int day, int month, int year, int hour, int minute, int second) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1) return false;
+    int days = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+    if (day > days) return false;
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
+}
+
+}  // namespace
+
+void FormatTimeText(OptionTime time, wchar_t* out, int capacity) {
+    if (!out || capacity <= 0) return;
+    out[0] = 0;
+    FILETIME ft{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+    SYSTEMTIME st;
+    if (!FileTimeToSystemTime(&ft, &st)) return;
+    swprintf(out, capacity, L"%2.2d-%2.2d-%4.4d %2.2d:%2.2d:%2.2d", st.wDay, st.wMonth, st.wYear, st.wHour, st.wMinute,
+             st.wSecond);
+}
+
+bool ParseTimeText(const wchar_t* text, OptionTime& time) {
+    if (!text) return false;
+    size_t len = wcslen(text);
+    if (len < 10) return false;
+    // Day first; the separators may be anything.
+    int day = NumberAt(text, 0, 2);
+    int month = NumberAt(text, 3, 2);
+    int year = NumberAt(text, 6, 4);
+    int hour = 0, minute = 0, second = 0;
+    const wchar_t* rest = text + 10;
+    while (*rest == L' ') ++rest;
+    if (wcslen(rest) > 6) {
+        hour = NumberAt(rest, 0, 2);
+        minute = NumberAt(rest, 3, 2);
+        second = NumberAt(rest, 6, 2);
+    }
+    if (!ValidCalendar(day, month, year, hour, minute, second)) return false;
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = static_cast<WORD>(month);
+    st.wDay = static_cast<WORD>(day);
+    st.wHour = static_cast<WORD>(hour);
+    st.wMinute = static_cast<WORD>(minute);
+    st.wSecond = static_cast<WORD>(second);
+    FILETIME ft;
+    if (!SystemTimeToFileTime(&st, &ft)) return false;
+    time = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return true;
+}
+
+OptionTime CurrentLocalTime() {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    FILETIME ft;
+    if (!SystemTimeToFileTime(&st, &ft)) return 0;
+    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
