@@ -9,3 +9,7 @@ uint64_t SearchEngine::ComputeSizeOnDisk(const DirEntry& entry, const wchar_t*, 
     if (wasted) *wasted = 0;
     return entry.IsDirectory() ? 0 : entry.Size();
 }
+
+std::wstring ReadFileOwner(const wchar_t*) { return std::wstring(); }
+
+uint64_t ReadEntryModifiedTime(const wchar_t*) { return 0; }

@@ -2,5 +2,24 @@
 // Numbered texts: the built-in string table, translated when a language file is active.
 
 // The text of string number id; an empty text when there is none. The pointer stays
-// valid for the life of the process.
+// valid for the life of the process. id + kBuiltInText asks for the built-in text even
+// when a language file is active.
 const wchar_t* GetText(int id);
+
+constexpr int kBuiltInText = 0x10000;
+
+// Program-wide language state: empty until the language file is loaded at start-up,
+// then never changed.
+struct LanguageState {
+    wchar_t File[260];            // the active language file; empty when none is active
+    bool RightToLeft;
+    wchar_t Charset[63];          // at most 62 characters
+    wchar_t TranslatorName[63];   // at most 62 characters
+    wchar_t TranslatorURL[255];   // at most 254 characters
+};
+extern LanguageState gLanguage;
+
+// The one place a translated string is read: the value of key id in section "strings"
+// of the active language file (at most capacity - 1 characters). False, with out
+// empty, when no file is active or the file has no non-empty value for id.
+bool ReadTranslatedString(int id, wchar_t* out, int capacity);

@@ -1,0 +1,224 @@
+#include "results/FileResultsList.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "engine/FileDetails.h"
+#include "i18n/Strings.h"
+#include "results/ErrorBox.h"
+#include "results/Format.h"
+#include "results/NumberDuplicates.h"
+#include "results/SafeFormat.h"
+#include "settings/SearchOptions.h"
+
+namespace {
+
+constexpr int kLinkTextLimit = 3995;  // longest cell text that still becomes a link
+constexpr int kLinkLimit = 8191;
+
+uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
+
+}  // namespace
+
+bool JoinPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
+    size_t folderLength = std::wcslen(folder);
+    size_t nameLength = std::wcslen(name);
+    out[0] = 0;
+    if (folderLength + nameLength + 1 >= kPathCapacity) return false;
+    std::wmemcpy(out, folder, folderLength);
+    size_t at = folderLength;
+    if (folderLength == 0 || folder[folderLength - 1] != L'\\') out[at++] = L'\\';
+    std::wmemcpy(out + at, name, nameLength + 1);
+    return true;
+}
+
+uint32_t DuplicateColour(int32_t group) {
+    int r = 255, g = 255, b = 255;
+    if (group & 1) b = 243;
+    if (group & 2) g = 243;
+    if (group & 4) r = 243;
+    if (group & 8) b -= 24;
+    if (group & 16) g -= 24;
+    if (group & 32) r -= 24;
+    if (r == 255 && g == 255 && b == 255) return Rgb(207, 207, 207);
+    return Rgb(r, g, b);
+}
+
+FileResultsList::FileResultsList() : ResultsList(static_cast<EngineCallbacks&>(*this)) {}
+
+// ---------------------------------------------------------------- row operations
+
+bool FileResultsList::FullPath(const FileRecord& row, wchar_t* out) {
+    return JoinPath(Folders.Text(row.FolderIndex), row.Name, out);
+}
+
+unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
+    wchar_t from[kPathCapacity], to[kPathCapacity];
+    // A path of 260 characters or more cannot be handed to the system intact.
+    if (!FullPath(row, from) || !JoinPath(Folders.Text(row.FolderIndex), newName, to))
+        return ERROR_FILENAME_EXCED_RANGE;
+    if (!MoveFileW(from, to)) {
+        DWORD error = GetLastError();
+        return error ? error : ERROR_ACCESS_DENIED;
+    }
+    size_t length = wcsnlen(newName, kPathCapacity - 1);
+    std::wmemcpy(row.Name, newName, length);
+    row.Name[length] = 0;
+    return 0;
+}
+
+void FileResultsList::RefreshRemoved(FileRecord& row) {
+    wchar_t path[kPathCapacity];
+    FullPath(row, path);
+    row.Removed = GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
+
+bool FileResultsList::IsShown(const RowHeader& header, int index) {
+    const FileRecord& row = static_cast<const FileRecord&>(header);
+    if (row.Removed == 1) return false;
+    if (gOptions && gOptions->SearchMode == kModeDuplicates && gOptions->ShowDuplicateFiles == 2 &&
+        row.DuplicateIndex <= 1)
+        return false;
+    return true;
+}
+
+bool FileResultsList::RowColour(const FileRecord& row, uint32_t& colour) {
+    if (!gOptions || !gOptions->MarkDuplicateFiles) return false;
+    if (gOptions->SearchMode != kModeDuplicates && gOptions->SearchMode != kModeDuplicateNames) return false;
+    colour = DuplicateColour(row.DuplicateSet);
+    return true;
+}
+
+int FileResultsList::RowIcon(const RowHeader& header) {
+    const FileRecord& row = static_cast<const FileRecord&>(header);
+    SHFILEINFOW info{};
+    // By name and attributes alone: the file itself is never touched.
+    if (!SHGetFileInfoW(row.Name, row.Attributes, &info, sizeof(info),
+                        SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON))
+        return 0;
+    if (info.hIcon) DestroyIcon(info.hIcon);
+    return info.iIcon;
+}
+
+void FileResultsList::CellStyleOf(int format, int position, const RowHeader& row, CellStyle& style) {
+    ResultsList::CellStyleOf(format, position, row, style);
+    uint32_t colour;
+    if (RowColour(static_cast<const FileRecord&>(row), colour)) style.Background = colour;
+}
+
+void FileResultsList::RowDrawColours(const RowHeader& row, uint32_t& text, uint32_t& background) {
+    uint32_t colour;
+    if (!RowColour(static_cast<const FileRecord&>(row), colour)) return;
+    text = 0;
+    background = colour;
+}
+
+void FileResultsList::LinkCell(wchar_t* text, const RowHeader& header, int id) {
+    if (id != 0) return;
+    size_t length = std::wcslen(text);
+    if (length > kLinkTextLimit) return;
+    wchar_t path[kPathCapacity];
+    FullPath(static_cast<const FileRecord&>(header), path);
+    // The target keeps the raw path: neither escaped nor URL-encoded.
+    std::wstring link = L"<a href=\"file:///";
+    link += path;
+    link += L"\" target=\"link1\">";
+    link.append(text, length);
+    link += L"</a>";
+    if (link.size() > kLinkLimit) link.resize(kLinkLimit);
+    std::wmemcpy(text, link.c_str(), link.size() + 1);
+}
+
+// ---------------------------------------------------------------- search
+
+void FileResultsList::RunSearch() {
+    Folders.Clear();
+    Folders.SetGrowSteps(8192, 256);
+    ContentMatches.clear();
+    if (gOptions) Engine.Criteria = gOptions->Criteria();
+    Engine.Run();
+    int mode = Engine.Criteria.SearchMode;
+    if (mode == kModeDuplicates || mode == kModeDuplicateNames) NumberDuplicates(*this);
+    if (OutOfMemory()) ShowErrorBox(ERROR_NOT_ENOUGH_MEMORY);
+}
+
+void FileResultsList::PumpMessages() {
+    HWND dialog = static_cast<HWND>(optionsDialog_);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (dialog && GetForegroundWindow() == dialog && IsDialogMessageW(dialog, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void FileResultsList::FolderStarted(const wchar_t* folder) {
+    if (!Status()) return;
+    std::wstring text = L"(" + std::to_wstring(StoredCount()) + L")  " + folder;
+    Status()->ShowStatus(text.c_str());
+}
+
+void FileResultsList::DuplicateCheckStarted() {
+    if (Status()) Status()->ShowStatus(FillFormat(GetText(20), {L""}).c_str());
+}
+
+void FileResultsList::DuplicateCheckProgress(int index, int count) {
+    if (!Status() || index % 100 != 0) return;
+    wchar_t percent[kNumberTextCapacity];
+    FormatPercent(index, count, percent);
+    Status()->ShowStatus(FillFormat(GetText(20), {percent}).c_str());
+}
+
+void FileResultsList::AddEntry(const FoundEntry& entry) {
+    FileRecord row;
+    std::memset(&row, 0, sizeof(row));
+    row.FolderIndex = -1;
+    row.OwnerIndex = -1;
+    row.ContentIndex = -1;
+
+    row.Attributes = entry.Attributes;
+    row.CreationTime = entry.CreationTime;
+    row.LastAccessTime = entry.LastAccessTime;
+    row.LastWriteTime = entry.LastWriteTime;
+    row.SizeHigh = entry.SizeHigh;
+    row.SizeLow = entry.SizeLow;
+    row.Reserved0 = entry.Reserved0;
+    row.Reserved1 = entry.Reserved1;
+    std::wmemcpy(row.Name, entry.Name, kPathCapacity);
+    row.Name[kPathCapacity - 1] = 0;
+    std::wmemcpy(row.ShortName, entry.ShortName, 14);
+    row.ShortName[13] = 0;
+    row.DuplicateSet = entry.DuplicateGroup;
+    row.SizeOnDisk = entry.SizeOnDisk;
+
+    if (entry.Match) {
+        ContentMatches.push_back(*entry.Match);
+        row.ContentIndex = static_cast<int32_t>(ContentMatches.size() - 1);
+    }
+    const wchar_t* folder = entry.Folder ? entry.Folder : L"";
+    row.FolderIndex = Folders.FindOrAppend(folder);
+
+    if (gOptions && (gOptions->RetrieveFileOwner || gOptions->RetrieveEntryModified)) {
+        wchar_t path[kPathCapacity];
+        // A path of 260 characters or more makes both details unavailable.
+        if (JoinPath(folder, row.Name, path)) {
+            if (gOptions->RetrieveFileOwner) {
+                std::wstring owner = ReadFileOwner(path);
+                if (!owner.empty()) row.OwnerIndex = Owners.FindOrAppend(owner.c_str());
+            }
+            if (gOptions->RetrieveEntryModified) row.EntryModifiedTime = ReadEntryModifiedTime(path);
+        }
+    }
+
+    if (Streaming()) {
+        AddRow(&row);  // written at once and not kept: neither is its match
+        if (row.ContentIndex >= 0) ContentMatches.pop_back();
+        return;
+    }
+    int index = StoredCount();
+    if (RowHeader* stored = AddRow(&row)) ShowNewRow(*stored, index);
+}

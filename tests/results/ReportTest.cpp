@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "ResultsFixtures.h"
+#include "TempTree.h"
+#include "results/ErrorBox.h"
+
+using namespace resultstest;
+using testsupport::ReadFileBytes;
+using testsupport::TempTree;
+using testsupport::Utf16Bytes;
+
+namespace {
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        list.Construct(nullptr, 0);
+        ShowOnly({0, 2, 8});
+        AddFile(list, {L"a,b.txt", L"C:\\X", 1536});
+        AddFile(list, {L"say \"hi\".txt", L"C:\\X", 0});
+        AddFile(list, {L"\u4E2D\u03A9\r\nx", L"C:\\X", 5});
+        ErrorLog::Codes().clear();
+        ErrorLog::Messages().clear();
+        gErrorBoxHook = &ErrorLog::Record;
+    }
+    void TearDown() override { gErrorBoxHook = nullptr; }
+
+    // Shows the given Ids in that order and hides the rest.
+    void ShowOnly(const std::vector<int>& ids) {
+        for (int id = 0; id < kFileColumnCount; ++id) list.ColumnWidths()[id] = 0;
+        for (size_t p = 0; p < ids.size(); ++p) {
+            list.ColumnWidths()[ids[p]] = 100;
+            list.ColumnPositions()[ids[p]] = static_cast<int16_t>(p);
+        }
+    }
+    std::string Save(int format) {
+        std::wstring path = tree.Path(L"out.txt");
+        EXPECT_TRUE(list.SaveAllRows(path.c_str(), format));
+        return ReadFileBytes(path);
+    }
+
+    SearchOptions options;
+    FileResultsList list;
+    TempTree tree;
+};
+
+const wchar_t kRule[] = L"==================================================\r\n";
+
+TEST_F(ReportTest, TextFormat) {
+    std::wstring expected;
+    const wchar_t* rows[][3] = {{L"a,b.txt", L"1,536", L"txt"},
+                                {L"say \"hi\".txt", L"0", L"txt"},
+                                {L"\u4E2D\u03A9\r\nx", L"5", L""}};
+    for (auto& row : rows) {
+        expected += kRule;
+        expected += std::wstring(L"Filename          : ") + row[0] + L"\r\n";
+        expected += std::wstring(L"Size              : ") + row[1] + L"\r\n";
+        expected += std::wstring(L"Extension         : ") + row[2] + L"\r\n";
+        expected += kRule;
+        expected += L"\r\n";
+    }
+    EXPECT_EQ(Save(kFormatText), Utf16Bytes(expected, true));
+
+    // A caption of 18 characters or more is not cut.
+    ShowOnly({5});
+    list.Engine.StopFlag = 0;
+    std::string bytes = Save(kFormatText);
+    EXPECT_NE(bytes.find(Utf16Bytes(L"\r\nLast Accessed Time: \r\n")), std::string::npos);
+}
+
+TEST_F(ReportTest, TabDelimitedWithAndWithoutCaptions) {
+    const std::wstring rows =
+        L"a,b.txt\t1,536\ttxt\t\r\n"
+        L"say \"hi\".txt\t0\ttxt\t\r\n"
+        L"\u4E2D\u03A9\r\nx\t5\t\t\r\n";
+    EXPECT_EQ(Save(kFormatTabDelimited), Utf16Bytes(rows, true));
+    options.AddExportHeaderLine = 1;
+    EXPECT_EQ(Save(kFormatTabDelimited), Utf16Bytes(L"Filename\tSize\tExtension\t\r\n" + rows, true));
+}
+
+TEST_F(ReportTest, TabularCutsAndPads) {
+    ShowOnly({0, 8, 12});
+    list.FileRow(0)->Name[0] = L'A';
+    wcscpy(list.FileRow(1)->Name, L"a-name-of-exactly-twenty-five.txt");
+    options.AddExportHeaderLine = 1;  // never a caption line in this format
+    std::wstring pad20(20, L' '), pad50(50, L' ');
+    std::wstring expected = L"A,b.txt" + std::wstring(13, L' ') + L" txt" + std::wstring(17, L' ') + L" " + pad50 + L" \r\n";
+    expected += L"a-name-of-exactly-tw txt" + std::wstring(17, L' ') + L" " + pad50 + L" \r\n";
+    expected += L"\u4E2D\u03A9\r\nx" + std::wstring(15, L' ') + L" " + pad20 + L" " + pad50 + L" \r\n";
+    EXPECT_EQ(Save(kFormatTabular), Utf16Bytes(expected, true));
+}
+
+TEST_F(ReportTest, CommaDelimitedQuotesAndConvertsEachPiece) {
+    // Quoted only for a comma or a quote; a line break alone is written bare; what
+    // code page 1252 cannot hold becomes its default character (Wine maps Ω best-fit).
+    const std::string rows =
+        "\"a,b.txt\",\"1,536\",txt\r\n"
+        "\"say \"\"hi\"\".txt\",0,txt\r\n"
+        "?O\r\nx,5,\r\n";
+    EXPECT_EQ(Save(kFormatComma), rows);  // never a byte order mark
+    options.AddExportHeaderLine = 1;
+    EXPECT_EQ(Save(kFormatComma), "Filename,Size,Extension\r\n" + rows);
+
+    wcscpy(list.FileRow(0)->Name, L"caf\u00E9");
+    EXPECT_EQ(Save(kFormatComma).substr(25, 12), "caf\xE9,\"1,536\"");
+}
+
+TEST_F(ReportTest, NoVisibleColumn) {
+    ShowOnly({});
+    options.AddExportHeaderLine = 1;
+    EXPECT_EQ(Save(kFormatTabDelimited), Utf16Bytes(L"\r\n\r\n\r\n\r\n", true));
+    EXPECT_EQ(Save(kFormatComma), "\r\n\r\n\r\n\r\n");
+    std::wstring one = std::wstring(kRule) + kRule + L"\r\n";
+    EXPECT_EQ(Save(kFormatText), Utf16Bytes(one + one + one, true));
+}
+
+TEST_F(ReportTest, AllRowsInStoredOrderHiddenOnesIncluded) {
+    list.FileRow(1)->Removed = 1;  // hidden from a view, still exported
+    list.AddCommandLineKey(L"~Size");
+    list.SortStoredRows();
+    EXPECT_EQ(Save(kFormatTabDelimited), Utf16Bytes(L"a,b.txt\t1,536\ttxt\t\r\n"
+                                                    L"\u4E2D\u03A9\r\nx\t5\t\t\r\n"
+                                                    L"say \"hi\".txt\t0\ttxt\t\r\n",
+                                                    true));
+}
+
+TEST_F(ReportTest, LargeOutputPassesThroughTheBuffer) {
+    ShowOnly({0, 1});
+    std::wstring expected;
+    for (int i = 0; i < 30000; ++i) {
+        std::wstring name = L"file-number-" + std::to_wstring(i) + L".dat";
+        AddFile(list, {name, L"D:\\A rather long folder name\\that repeats"});
+    }
+    for (int i = 0; i < list.StoredCount(); ++i)
+        expected += std::wstring(list.FileRow(i)->Name) + L"\t" + list.Folders.Text(list.FileRow(i)->FolderIndex) + L"\t\r\n";
+    std::string bytes = Save(kFormatTabDelimited);
+    ASSERT_GT(bytes.size(), 2u << 20);
+    EXPECT_TRUE(bytes == Utf16Bytes(expected, true));
+}
+
+TEST_F(ReportTest, StandardOutputThroughAPipeAndAFile) {
+    HANDLE read, write;
+    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 1 << 20));
+    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, write);
+    bool ok = list.SaveAllRows(L"", kFormatComma);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(write);  // the writer leaves standard output open: close it here
+    std::string got;
+    char buffer[4096];
+    DWORD n;
+    while (ReadFile(read, buffer, sizeof(buffer), &n, nullptr) && n) got.append(buffer, n);
+    CloseHandle(read);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(got, "\"a,b.txt\",\"1,536\",txt\r\n\"say \"\"hi\"\".txt\",0,txt\r\n?O\r\nx,5,\r\n");
+
+    std::wstring path = tree.Path(L"stdout.txt");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    SetStdHandle(STD_OUTPUT_HANDLE, file);
+    ok = list.BeginStream(nullptr, kFormatTabDelimited);
+    AddFile(list, {L"streamed", L"C:\\"});
+    list.EndStream();
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(file);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ReadFileBytes(path), Utf16Bytes(L"streamed\t0\t\t\r\n", true));
+    EXPECT_TRUE(ErrorLog::Codes().empty());
+}
+
+TEST_F(ReportTest, StreamWritesRowsAsTheyComeAndKeepsNone) {
+    std::wstring path = tree.Path(L"stream.csv");
+    options.AddExportHeaderLine = 1;
+    ContentMatch match{};
+    match.Position = 9;
+    ShowOnly({0, 11});
+    ASSERT_TRUE(list.BeginStream(path.c_str(), kFormatComma));
+    int stored = list.StoredCount();
+    AddFile(list, {L"one", L"C:\\"}, &match);
+    AddFile(list, {L"two", L"C:\\"});
+    EXPECT_EQ(list.StoredCount(), stored);
+    EXPECT_TRUE(list.ContentMatches.empty());
+    list.EndStream();
+    EXPECT_FALSE(list.Streaming());
+    EXPECT_EQ(ReadFileBytes(path), "Filename,File Position\r\none,9\r\ntwo,\r\n");
+    AddFile(list, {L"three", L"C:\\"});  // stored again once the stream ended
+    EXPECT_EQ(list.StoredCount(), stored + 1);
+}
+
+TEST_F(ReportTest, TargetThatCannotBeCreated) {
+    std::wstring path = tree.Path(L"missing\\folder\\out.txt");
+    EXPECT_FALSE(list.SaveAllRows(path.c_str(), kFormatText));
+    ASSERT_EQ(ErrorLog::Codes().size(), 1u);
+    EXPECT_EQ(ErrorLog::Codes()[0], static_cast<unsigned long>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ErrorLog::Messages()[0].substr(0, 9), L"Error 3: ");
+    EXPECT_FALSE(list.BeginStream(path.c_str(), kFormatText));
+    EXPECT_EQ(ErrorLog::Codes().size(), 2u);
+    EXPECT_FALSE(list.Streaming());
+
+    // The list-view save leaves the report to its caller and keeps the error.
+    SetLastError(0);
+    EXPECT_FALSE(list.SaveRows(path.c_str(), kFormatText, false, false));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ErrorLog::Codes().size(), 2u);
+}
+
+TEST_F(ReportTest, WriteFailureIsReportedOnce) {
+    HANDLE read, write;
+    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
+    CloseHandle(read);  // nobody reads: every write fails
+    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, write);
+    bool ok = list.SaveAllRows(L"", kFormatTabDelimited);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(write);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(ErrorLog::Codes().size(), 1u);
+    EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
+        << ErrorLog::Codes()[0];
+}
+
+TEST_F(ReportTest, SaveRowsFollowsTheView) {
+    FakeView view(kFileColumnCount);
+    FileResultsList shown;
+    shown.Construct(&view, 1);
+    shown.CreateColumns();
+    for (int id = 0; id < kFileColumnCount; ++id) view.widths[id] = id == 0 ? 100 : 0;
+    AddFile(shown, {L"first"});
+    AddFile(shown, {L"second"});
+    AddFile(shown, {L"third"});
+    shown.SortByColumn(0, false);  // the primary key was Filename ascending: now descending
+    std::wstring path = tree.Path(L"view.txt");
+
+    EXPECT_TRUE(shown.SaveRows(path.c_str(), kFormatTabDelimited, false, false));
+    EXPECT_EQ(ReadFileBytes(path), Utf16Bytes(L"third\t\r\nsecond\t\r\nfirst\t\r\n", true));
+
+    EXPECT_TRUE(shown.SaveRows(path.c_str(), kFormatTabDelimited, true, true));  // nothing selected
+    EXPECT_EQ(ReadFileBytes(path), "");
+    view.items[2].state = kItemSelected;
+    view.items[0].state = kItemSelected;
+    EXPECT_TRUE(shown.SaveRows(path.c_str(), kFormatTabDelimited, true, true));
+    EXPECT_EQ(ReadFileBytes(path), Utf16Bytes(L"third\t\r\nfirst\t\r\n", false));
+}
+
+TEST(ErrorText, SystemAndNetworkTexts) {
+    EXPECT_EQ(GetErrorText(ERROR_FILE_NOT_FOUND).substr(0, 14), L"File not found");
+    EXPECT_EQ(GetErrorText(0x7FFF1234), L"Unknown Error");
+}
+
+}  // namespace
