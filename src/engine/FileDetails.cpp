@@ -1,13 +1,366 @@
 #include "engine/FileDetails.h"
 
+#include <windows.h>
+
+#include <cwchar>
+#include <cwctype>
+
 #include "engine/SearchEngine.h"
 
-// Seam: volume and size-on-disk queries plug in here.
-uint32_t DetermineClusterSize(const wchar_t*) { return 0; }
+namespace {
 
-uint64_t SearchEngine::ComputeSizeOnDisk(const DirEntry& entry, const wchar_t*, uint64_t* wasted) {
-    if (wasted) *wasted = 0;
-    return entry.IsDirectory() ? 0 : entry.Size();
+// Builds folder\name into out; false when it would reach 260 characters (the detail is
+// then unavailable rather than fetched through a cut path).
+bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t (&out)[kPathCapacity]) {
+    size_t f = wcslen(folder);
+    size_t n = wcslen(name);
+    bool slash = f == 0 || folder[f - 1] != L'\\';
+    size_t total = f + (slash ? 1 : 0) + n;
+    if (total >= kPathCapacity) {
+        out[0] = 0;
+        return false;
+    }
+    wmemcpy(out, folder, f);
+    if (slash) out[f++] = L'\\';
+    wmemcpy(out + f, name, n);
+    out[total] = 0;
+    return true;
+}
+
+bool Unavailable(const wchar_t* path) { return !path || !*path || wcslen(path) >= kPathCapacity; }
+
+struct HandleCloser {
+    HANDLE h;
+    ~HandleCloser() {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
+
+}  // namespace
+
+// --- Cluster size ---
+
+uint32_t DefaultClusterSize(uint64_t volumeBytes, const wchar_t* fileSystem) {
+    struct Row {
+        uint64_t maxMiB;
+        uint32_t fat, fat32, ntfs;
+    };
+    // FAT volumes of up to 15 MiB get 2,048 rather than 512: small FAT volumes are
+    // FAT12, whose usual allocation unit is larger than the FAT16 row below suggests.
+    static const Row kTable[] = {
+        {15, 2048, 512, 512},        {31, 512, 512, 512},          {63, 1024, 512, 512},
+        {127, 2048, 1024, 512},      {255, 4096, 2048, 512},       {511, 8192, 4096, 512},
+        {1023, 16384, 4096, 1024},   {2047, 32768, 4096, 2048},    {8191, 65536, 4096, 4096},
+        {16383, 65536, 8192, 4096},  {32767, 65536, 16384, 4096},  {UINT64_MAX, 65536, 32768, 4096},
+    };
+    if (!fileSystem) return 0;
+    int column;
+    if (_wcsicmp(fileSystem, L"FAT") == 0) column = 0;
+    else if (_wcsicmp(fileSystem, L"FAT32") == 0) column = 1;
+    else if (_wcsicmp(fileSystem, L"NTFS") == 0) column = 2;
+    else return 0;
+    uint64_t mib = volumeBytes / 1048576;
+    for (const Row& row : kTable) {
+        if (mib <= row.maxMiB) return column == 0 ? row.fat : column == 1 ? row.fat32 : row.ntfs;
+    }
+    return 0;
+}
+
+uint32_t DetermineClusterSize(const wchar_t* rootPath) {
+    if (!rootPath) return 0;
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    bool haveGeometry = GetDiskFreeSpaceW(rootPath, &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                                          &totalClusters) != 0;
+    uint32_t cluster = haveGeometry ? sectorsPerCluster * bytesPerSector : 0;
+    // Floppy drives are never probed further: the query would spin up the drive.
+    wchar_t first = static_cast<wchar_t>(towupper(rootPath[0]));
+    if (first == L'A' || first == L'B') return cluster;
+    if (cluster != 0) return cluster;
+
+    uint64_t volumeBytes;
+    ULARGE_INTEGER freeToCaller, total, totalFree;
+    if (GetDiskFreeSpaceExW(rootPath, &freeToCaller, &total, &totalFree)) {
+        volumeBytes = total.QuadPart;
+    } else if (haveGeometry) {
+        volumeBytes = static_cast<uint64_t>(sectorsPerCluster) * bytesPerSector * totalClusters;
+    } else {
+        return 0;
+    }
+    wchar_t fileSystem[256] = {};
+    if (!GetVolumeInformationW(rootPath, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, 256)) return 0;
+    return DefaultClusterSize(volumeBytes, fileSystem);
+}
+
+// --- Size on disk ---
+
+uint64_t RoundToCluster(uint64_t size, uint32_t cluster, uint64_t* wasted) {
+    uint64_t lost = 0;
+    if (cluster != 0 && size % cluster != 0) {
+        lost = cluster - size % cluster;
+        size += lost;
+    }
+    if (wasted) *wasted = lost;
+    return size;
+}
+
+uint64_t SearchEngine::ComputeSizeOnDisk(const DirEntry& entry, const wchar_t* folder, uint64_t* wasted) {
+    uint64_t size = entry.Size();
+    wchar_t full[kPathCapacity];
+    if (folder && JoinFullPath(folder, entry.Name, full)) {
+        // The low half alone cannot tell failure from a size whose low 32 bits are all
+        // set: only the error code does, so clear it first.
+        DWORD high = 0;
+        SetLastError(NO_ERROR);
+        DWORD low = GetCompressedFileSizeW(full, &high);
+        if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)) {
+            uint64_t allocated = (static_cast<uint64_t>(high) << 32) | low;
+            if (allocated != 0) size = allocated;
+        }
+    }
+    return RoundToCluster(size, ClusterSize, wasted);
+}
+
+// --- Services looked up at first use ---
+
+namespace {
+
+using GetFileSecurityWFn = BOOL(WINAPI*)(LPCWSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD);
+using GetSecurityDescriptorOwnerFn = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, PSID*, LPBOOL);
+using LookupAccountSidWFn = BOOL(WINAPI*)(LPCWSTR, PSID, LPWSTR, LPDWORD, LPWSTR, LPDWORD, PSID_NAME_USE);
+using WNetGetUniversalNameWFn = DWORD(WINAPI*)(LPCWSTR, DWORD, LPVOID, LPDWORD);
+
+struct IoStatusBlock {
+    union {
+        LONG Status;
+        void* Pointer;
+    };
+    ULONG_PTR Information;
+};
+using NtQueryInformationFileFn = LONG(WINAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
+constexpr int kFileStreamInformation = 22;
+
+// The security library stays loaded from its first use until the program exits.
+struct SecurityServices {
+    HMODULE module = nullptr;
+    GetFileSecurityWFn getFileSecurity = nullptr;
+    GetSecurityDescriptorOwnerFn getOwner = nullptr;
+    LookupAccountSidWFn lookupAccountSid = nullptr;
+
+    SecurityServices() {
+        module = LoadLibraryW(L"advapi32.dll");
+        if (!module) return;
+        getFileSecurity = reinterpret_cast<GetFileSecurityWFn>(
+            reinterpret_cast<void*>(GetProcAddress(module, "GetFileSecurityW")));
+        getOwner = reinterpret_cast<GetSecurityDescriptorOwnerFn>(
+            reinterpret_cast<void*>(GetProcAddress(module, "GetSecurityDescriptorOwner")));
+        lookupAccountSid = reinterpret_cast<LookupAccountSidWFn>(
+            reinterpret_cast<void*>(GetProcAddress(module, "LookupAccountSidW")));
+    }
+    ~SecurityServices() {
+        if (module) FreeLibrary(module);
+    }
+    bool Ready() const { return getFileSecurity && getOwner && lookupAccountSid; }
+};
+
+SecurityServices& Security() {
+    static SecurityServices services;
+    return services;
+}
+
+struct NetworkServices {
+    HMODULE module = nullptr;
+    WNetGetUniversalNameWFn getUniversalName = nullptr;
+    NetworkServices() {
+        module = LoadLibraryW(L"mpr.dll");
+        if (module)
+            getUniversalName = reinterpret_cast<WNetGetUniversalNameWFn>(
+                reinterpret_cast<void*>(GetProcAddress(module, "WNetGetUniversalNameW")));
+    }
+    ~NetworkServices() {
+        if (module) FreeLibrary(module);
+    }
+};
+
+NetworkServices& Network() {
+    static NetworkServices services;
+    return services;
+}
+
+NtQueryInformationFileFn QueryInformationFile() {
+    static NtQueryInformationFileFn fn = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
+                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+                     : nullptr;
+    }();
+    return fn;
+}
+
+// --- Owner cache ---
+
+constexpr int kOwnerTextMax = 127;
+constexpr size_t kSidMaxBytes = 8 + 4 * 15;  // revision, count, authority, 15 sub-authorities
+
+struct OwnerCacheEntry {
+    uint32_t SidLength;
+    uint8_t Sid[kSidMaxBytes];
+    wchar_t Text[kOwnerTextMax + 1];
+};
+
+// Lives for the whole process and is never emptied between runs: the first resolution
+// of a SID is reused for every later file.
+RecordArray<OwnerCacheEntry>& OwnerCache() {
+    static RecordArray<OwnerCacheEntry> cache(32);
+    return cache;
+}
+
+}  // namespace
+
+// --- Owner ---
+
+int OwnerCacheCount() { return OwnerCache().Count(); }
+
+std::wstring OwnerSystemName(const wchar_t* universalPath) {
+    if (!universalPath || universalPath[0] != L'\\' || universalPath[1] != L'\\') return {};
+    const wchar_t* end = wcschr(universalPath + 2, L'\\');
+    size_t length = end ? static_cast<size_t>(end - universalPath) : wcslen(universalPath);
+    if (length > 126) length = 126;
+    return std::wstring(universalPath, length);
+}
+
+std::wstring ReadFileOwner(const wchar_t* fullPath) {
+    if (Unavailable(fullPath)) return {};
+    SecurityServices& security = Security();
+    if (!security.Ready()) return {};
+
+    // A descriptor whose owner part needs more than this counts as unavailable.
+    alignas(8) uint8_t descriptor[2048];
+    DWORD needed = 0;
+    if (!security.getFileSecurity(fullPath, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed))
+        return {};
+    PSID sid = nullptr;
+    BOOL defaulted = FALSE;
+    if (!security.getOwner(descriptor, &sid, &defaulted) || !sid) return {};
+
+    const uint8_t* sidBytes = static_cast<const uint8_t*>(sid);
+    uint32_t subAuthorities = sidBytes[1];
+    if (subAuthorities > 15) return {};
+    uint32_t sidLength = 8 + 4 * subAuthorities;
+
+    RecordArray<OwnerCacheEntry>& cache = OwnerCache();
+    for (const OwnerCacheEntry& entry : cache) {
+        if (entry.SidLength == sidLength && memcmp(entry.Sid, sidBytes, sidLength) == 0) return entry.Text;
+    }
+
+    // Resolve on the server that holds the file: a domain account of a share may be
+    // unknown to the local system.
+    std::wstring system;
+    if (fullPath[0] == L'\\' && fullPath[1] == L'\\') {
+        system = OwnerSystemName(fullPath);
+    } else if (WNetGetUniversalNameWFn getUniversal = Network().getUniversalName) {
+        alignas(8) uint8_t buffer[2048];
+        DWORD size = sizeof buffer;
+        if (getUniversal(fullPath, UNIVERSAL_NAME_INFO_LEVEL, buffer, &size) == NO_ERROR) {
+            const wchar_t* universal = reinterpret_cast<UNIVERSAL_NAME_INFOW*>(buffer)->lpUniversalName;
+            system = OwnerSystemName(universal);
+        }
+    }
+
+    wchar_t name[kOwnerTextMax] = {};
+    wchar_t domain[kOwnerTextMax] = {};
+    DWORD nameLength = kOwnerTextMax, domainLength = kOwnerTextMax;
+    SID_NAME_USE use;
+    if (!security.lookupAccountSid(system.empty() ? nullptr : system.c_str(), sid, name, &nameLength, domain,
+                                   &domainLength, &use))
+        return {};
+
+    std::wstring text = std::wstring(domain) + L"\\" + name;
+    if (text.size() > kOwnerTextMax) text.resize(kOwnerTextMax);
+    OwnerCacheEntry entry{};
+    entry.SidLength = sidLength;
+    memcpy(entry.Sid, sidBytes, sidLength);
+    wmemcpy(entry.Text, text.c_str(), text.size());
+    cache.Append(entry);
+    return text;
+}
+
+// --- Entry-modified time ---
+
+uint64_t ReadEntryModifiedTime(const wchar_t* fullPath) {
+    if (Unavailable(fullPath)) return 0;
+    // No access rights are needed for the basic information; backup semantics let
+    // folders open too.
+    HandleCloser file{CreateFileW(fullPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE) return 0;
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(file.h, FileBasicInfo, &info, sizeof info)) return 0;
+    return static_cast<uint64_t>(info.ChangeTime.QuadPart);
+}
+
+// --- Alternate data streams ---
+
+void ParseStreamChain(const uint8_t* buffer, size_t size, const wchar_t* filePath, StreamList& streams) {
+    // Each record: next-entry offset (4), name length in bytes (4), size (8), allocation
+    // size (8), then the name. Every field is checked against the buffer: the offsets
+    // only ever move forward, so a record chain ends within the buffer at the latest.
+    constexpr size_t kHeader = 24;
+    static const wchar_t kMainStream[] = L"::$DATA";
+    size_t offset = 0;
+    while (buffer && offset <= size && size - offset >= kHeader) {
+        const uint8_t* record = buffer + offset;
+        uint32_t next, nameBytes;
+        uint64_t streamSize, allocation;
+        memcpy(&next, record, 4);
+        memcpy(&nameBytes, record + 4, 4);
+        memcpy(&streamSize, record + 8, 8);
+        memcpy(&allocation, record + 16, 8);
+        if (nameBytes == 0) break;
+        // A record cut off by the end of the buffer did not fit: it is not read.
+        size_t available = size - offset - kHeader;
+        if (nameBytes > available) break;
+        size_t units = nameBytes / 2;
+        if (units > kPathCapacity - 1) units = kPathCapacity - 1;
+
+        StreamItem item{};
+        memcpy(item.Name, record + kHeader, units * 2);
+        item.Name[units] = 0;
+        if (wcscmp(item.Name, kMainStream) != 0) {
+            if (filePath) wcsncpy(item.FilePath, filePath, kPathCapacity - 1);
+            item.Size = streamSize;
+            item.AllocationSize = allocation;
+            streams.Append(item);
+        }
+        if (next == 0) break;
+        offset += next;
+    }
+}
+
+void ListAlternateStreams(const wchar_t* fullPath, StreamList& streams) {
+    if (Unavailable(fullPath)) return;
+    NtQueryInformationFileFn query = QueryInformationFile();
+    if (!query) return;
+    // Without backup semantics a folder does not open: folders yield no streams.
+    HandleCloser file{
+        CreateFileW(fullPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE) return;
+    alignas(8) uint8_t buffer[kStreamBufferSize] = {};
+    IoStatusBlock status{};
+    LONG result = query(file.h, &status, buffer, sizeof buffer, kFileStreamInformation);
+    // Success, or a buffer overflow that still delivered the records that fit. Wine
+    // answers STATUS_NOT_IMPLEMENTED here: the file then simply has no streams.
+    constexpr LONG kBufferOverflow = static_cast<LONG>(0x80000005);
+    if (result < 0 && result != kBufferOverflow) return;
+    ParseStreamChain(buffer, sizeof buffer, fullPath, streams);
+}
+
+std::wstring StreamPath(const StreamItem& item) {
+    std::wstring path(item.FilePath, wcsnlen(item.FilePath, kPathCapacity));
+    path.append(item.Name, wcsnlen(item.Name, kPathCapacity - 1));
+    size_t n = path.size();
+    if (n >= 6 && path[n - 6] == L':' && path[n - 5] == L'$') path.resize(n - 6);
+    if (path.size() >= kPathCapacity) return {};
+    return path;
 }
 
 std::wstring ReadFileOwner(const wchar_t*) { return std::wstring(); }
