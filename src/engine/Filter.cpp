@@ -10,14 +10,14 @@
 
 namespace {
 
-using Wide = __int128;  // window arithmetic never overflows, whatever the stored counts
+using Int128 = __int128;  // window arithmetic never overflows, whatever the stored counts
 
 constexpr int kTokenCapacity = 260;  // 259 characters per excluded extension or pattern
 constexpr int kExcludeWildcards = 2;
 
 constexpr uint32_t kAttributeBits[6] = {0x1, 0x2, 0x4, 0x20, 0x800, 0x4000};
 
-int64_t Saturate(Wide value) {
+int64_t Saturate(Int128 value) {
     if (value > INT64_MAX) return INT64_MAX;
     if (value < INT64_MIN) return INT64_MIN;
     return static_cast<int64_t>(value);
@@ -41,14 +41,14 @@ uint64_t ToUtcOrKeep(uint64_t local, const TIME_ZONE_INFORMATION* zone) {
 bool PassesDateAndTimeRanges(const TimeCondition& c, uint64_t timeUtc, const TIME_ZONE_INFORMATION* zone) {
     uint64_t localTime;
     if (!UtcToLocal(timeUtc, localTime, zone)) return false;
-    const Wide day = kTicksPerDay;
-    const Wide e = localTime;
-    const Wide d1 = c.Start - c.Start % kTicksPerDay;
-    const Wide d2 = c.End - c.End % kTicksPerDay + day;
+    const Int128 day = kTicksPerDay;
+    const Int128 e = localTime;
+    const Int128 d1 = c.Start - c.Start % kTicksPerDay;
+    const Int128 d2 = c.End - c.End % kTicksPerDay + day;
     if (!(d1 < e && e < d2)) return false;
-    const Wide date = e - e % day;
-    const Wide t1 = date + c.Start % kTicksPerDay;
-    Wide t2 = date + c.End % kTicksPerDay;
+    const Int128 date = e - e % day;
+    const Int128 t1 = date + c.Start % kTicksPerDay;
+    Int128 t2 = date + c.End % kTicksPerDay;
     if (t1 > t2) {
         // The time window crosses midnight: the entry may sit in the part after it.
         if (t1 - day < e && e < t2) return true;
@@ -58,6 +58,22 @@ bool PassesDateAndTimeRanges(const TimeCondition& c, uint64_t timeUtc, const TIM
 }
 
 }  // namespace
+
+int EntryPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
+    out[0] = 0;
+    if (!folder) folder = L"";
+    const size_t folderLength = wcslen(folder);
+    const size_t nameLength = wcsnlen(name, kPathCapacity);
+    // A base folder such as C:\ already ends with the separator.
+    const size_t separator = (folderLength > 0 && folder[folderLength - 1] == L'\\') ? 0 : 1;
+    const size_t length = folderLength + separator + nameLength;
+    if (length >= static_cast<size_t>(kPathCapacity)) return 0;
+    wmemcpy(out, folder, folderLength);
+    if (separator) out[folderLength] = L'\\';
+    wmemcpy(out + folderLength + separator, name, nameLength);
+    out[length] = 0;
+    return static_cast<int>(length);
+}
 
 uint64_t SizeBound(uint32_t count, int unit) {
     // A unit code below 1 cannot come from the dialog, only from a hand-edited file or
@@ -85,7 +101,7 @@ TimeCondition MakeTimeCondition(int kind, int count, uint64_t rangeStart, uint64
     case kTimeLastMinutes:
     case kTimeLastHours:
     case kTimeLastDays:
-        c.Span = Saturate(static_cast<Wide>(count) * UnitSeconds(kind) * static_cast<Wide>(kTicksPerSecond));
+        c.Span = Saturate(static_cast<Int128>(count) * UnitSeconds(kind) * static_cast<Int128>(kTicksPerSecond));
         break;
     case kTimeDateAndTimeRanges:
         c.Start = rangeStart;
@@ -98,7 +114,7 @@ TimeCondition MakeTimeCondition(int kind, int count, uint64_t rangeStart, uint64
 }
 
 bool PassesTimeCondition(const TimeCondition& c, uint64_t timeUtc, const TIME_ZONE_INFORMATION* zone) {
-    const Wide t = timeUtc;
+    const Int128 t = timeUtc;
     switch (c.Kind) {
     case kTimeAll:
         return true;
@@ -108,7 +124,7 @@ bool PassesTimeCondition(const TimeCondition& c, uint64_t timeUtc, const TIME_ZO
     case kTimeLastMinutes:
     case kTimeLastHours:
     case kTimeLastDays: {
-        const Wide now = CurrentUtcTime();
+        const Int128 now = CurrentUtcTime();
         return now - c.Span < t && t < now;
     }
     case kTimeToday: {
@@ -125,8 +141,8 @@ bool PassesTimeCondition(const TimeCondition& c, uint64_t timeUtc, const TIME_ZO
         return start < timeUtc && timeUtc < now;
     }
     case kTimeSinceReboot: {
-        const Wide now = CurrentUtcTime();
-        const Wide sinceStart = static_cast<Wide>(GetTickCount64() / 1000) * kTicksPerSecond;
+        const Int128 now = CurrentUtcTime();
+        const Int128 sinceStart = static_cast<Int128>(GetTickCount64() / 1000) * kTicksPerSecond;
         return now - sinceStart < t && t < now;
     }
     case kTimeDateAndTimeRanges:
@@ -219,20 +235,8 @@ bool SearchEngine::PassesFilter(const DirEntry& entry, const wchar_t* folder) {
         if (plan.Times[i].Kind != kTimeAll && !PassesTimeCondition(plan.Times[i], times[i])) return false;
     }
 
-    // The content test opens folder\name; a path that would not fit the fixed path
-    // buffer goes over empty, and the content test treats it as unreadable.
+    // An overlong path goes over empty; the content test then treats it as unreadable.
     wchar_t path[kPathCapacity];
-    path[0] = 0;
-    if (!folder) folder = L"";
-    const size_t folderLength = wcslen(folder);
-    const size_t nameLength = wcsnlen(entry.Name, kPathCapacity);
-    // A base folder such as C:\ already ends with the separator.
-    const size_t separator = (folderLength > 0 && folder[folderLength - 1] == L'\\') ? 0 : 1;
-    if (folderLength + separator + nameLength < static_cast<size_t>(kPathCapacity)) {
-        wmemcpy(path, folder, folderLength);
-        if (separator) path[folderLength] = L'\\';
-        wmemcpy(path + folderLength + separator, entry.Name, nameLength);
-        path[folderLength + separator + nameLength] = 0;
-    }
+    EntryPath(folder, entry.Name, path);
     return ContentFilter(path);
 }

@@ -22,6 +22,11 @@ enum : int {
 // Attribute condition codes.
 enum : int { kAttrBoth = 1, kAttrNo = 2, kAttrYes = 3 };
 
+// The path the content test opens: folder, a backslash unless the folder ends with one,
+// the name. Empty (returns 0) when it would reach kPathCapacity characters; out holds
+// kPathCapacity units.
+int EntryPath(const wchar_t* folder, const wchar_t* name, wchar_t* out);
+
 // A size bound in bytes: count × 1024^(unit − 1), saturating at the largest 64-bit value.
 uint64_t SizeBound(uint32_t count, int unit);
 

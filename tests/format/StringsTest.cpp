@@ -1,0 +1,76 @@
+// The built-in string table and GetText with its cache and a language file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "TempTree.h"
+#include "i18n/Strings.h"
+
+using namespace testsupport;
+
+namespace {
+
+TEST(GetText, BuiltInEntries) {
+    struct Case {
+        int id;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {4, L"%d files"},
+        {26, L"Cannot find the following folders: "},
+        {28, L"Warning !!!  You chose to delete all copies of files instead of deleting the duplicates and "
+             L"leaving one copy of file without delete. Do you want to continue ? (It's recommended to choose No)"},
+        {29, L"Error %d: %s"},
+        {101, L"Bytes"},
+        {142, L"File Doesn't Contain..."},
+        {601, L"Burrowlantern Config File"},
+        {1001, L"Filename"},
+        {1115, L"Wasted Space"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(GetText(c.id), c.text) << c.id;
+    // The same entry comes back from the cache, at the same place.
+    EXPECT_EQ(GetText(4), GetText(4));
+}
+
+TEST(GetText, MissingNumbersGiveEmptyText) {
+    for (int id : {0, 3, 30, 105, 1116, 65535, -1, 0x10000 + 3, 0x20000 + 4, 0x7FFFFFFF}) {
+        EXPECT_STREQ(GetText(id), L"") << id;
+    }
+}
+
+TEST(GetText, TableHoldsExactly105Entries) {
+    int count = 0;
+    wchar_t text[4096];
+    for (int id = 0; id <= 0xFFFF; ++id) {
+        if (LoadStringW(GetModuleHandleW(nullptr), id, text, 4095) > 0) ++count;
+    }
+    EXPECT_EQ(count, 105);
+}
+
+TEST(GetText, LanguageFileTranslatesAndBuiltInBitBypassesIt) {
+    TempTree tree;
+    // Written as UTF-16 with a byte-order mark, as translators' files may arrive.
+    const std::wstring ini = L"\xFEFF[strings]\r\n1002=Ordner\r\n1003=\r\n1007=Attribute \x00C4\r\n";
+    tree.Write(L"lang_lng.ini", Utf16Bytes(ini));
+    wcscpy(gLanguage.File, tree.Path(L"lang_lng.ini").c_str());
+
+    const wchar_t* translated = GetText(1002);
+    const wchar_t* builtIn = GetText(1002 + kBuiltInText);
+    EXPECT_STREQ(translated, L"Ordner");
+    EXPECT_STREQ(builtIn, L"Folder");
+    EXPECT_NE(translated, builtIn);                     // two cache entries
+    EXPECT_STREQ(GetText(1003), L"Size");               // empty translation: built-in text
+    EXPECT_STREQ(GetText(1007), L"Attribute \x00C4");
+
+    wchar_t value[64];
+    EXPECT_FALSE(ReadTranslatedString(1004, value, 64));
+    EXPECT_STREQ(value, L"");
+
+    // Cached texts stay as first fetched, even when the language state changes.
+    gLanguage.File[0] = 0;
+    EXPECT_STREQ(GetText(1002), L"Ordner");
+    EXPECT_FALSE(ReadTranslatedString(1002, value, 64));
+}
+
+}  // namespace
