@@ -362,7 +362,3 @@ std::wstring StreamPath(const StreamItem& item) {
     if (path.size() >= kPathCapacity) return {};
     return path;
 }
-
-std::wstring ReadFileOwner(const wchar_t*) { return std::wstring(); }
-
-uint64_t ReadEntryModifiedTime(const wchar_t*) { return 0; }
