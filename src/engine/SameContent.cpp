@@ -2,25 +2,42 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-// Files of one size are narrowed in three steps, each reading only what the previous one
-// could not settle: the hash of the first block (most different files part here, after
-// 64 KB each), the hash of the rest for larger groups, and a byte-for-byte comparison
-// against one member of each remaining group. Only that last step makes two files equal,
-// so a hash collision can split nothing wrongly and join nothing at all.
+// Files of one size are sorted in one pass, each file opened once for its own reading:
+// its first block is hashed, and only when an earlier file had the same first block is
+// more done. Then the rest of the file is hashed through the same handle, and the file
+// is compared byte for byte with the first member of the class whose hashes agree (the
+// only other file opened again). Only that byte-for-byte comparison makes two files
+// equal, so a hash collision can never join two different files. Opening a file is what
+// costs most (a system round trip or more each), so the pass opens as few as it can:
+// small files that start a class keep their content in memory, within a budget, and are
+// compared without being opened again.
 
 namespace {
 
 constexpr DWORD kBlock = 65536;
+constexpr size_t kContentBudget = 32u << 20;  // bytes of small files kept for comparisons
+
+struct FirstKey {
+    long Count;
+    uint64_t Hash;
+    bool operator==(const FirstKey& o) const { return Count == o.Count && Hash == o.Hash; }
+};
+
+struct FirstKeyHash {
+    size_t operator()(const FirstKey& k) const { return static_cast<size_t>(k.Hash ^ static_cast<uint64_t>(k.Count)); }
+};
+
+}  // namespace
 
 // Opened the way every comparison opens a file: reading, sharing read and write, so a
 // file another program is writing still compares.
-class ReadHandle {
+class SameContentSorter::ReadHandle {
 public:
     explicit ReadHandle(const wchar_t* path)
         : handle_(path && *path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -39,165 +56,214 @@ public:
         if (!ReadFile(handle_, buffer, kBlock, &got, nullptr)) return -1;
         return static_cast<long>(got);
     }
-    bool Skip(uint64_t bytes) {
-        LARGE_INTEGER distance;
-        distance.QuadPart = static_cast<LONGLONG>(bytes);
-        return SetFilePointerEx(handle_, distance, nullptr, FILE_BEGIN) != 0;
+    bool Rewind() {
+        LARGE_INTEGER zero{};
+        return SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN) != 0;
     }
 
 private:
     HANDLE handle_;
 };
 
-}  // namespace
+struct SameContentSorter::Member {
+    bool Readable = false;
+    bool RestKnown = false;
+    uint64_t Rest = 0;                // hash of everything after the first block
+    std::vector<uint8_t> Content;     // a small file's whole content, when kept
+};
 
-struct SameContentSorter::Probe {
-    int Index;
-    bool Readable;
-    long FirstCount;     // bytes of the first block
-    uint64_t FirstHash;
-    uint64_t RestHash;   // hash of everything after the first block; 0 until computed
+struct SameContentSorter::Class {
+    uint64_t Rest;
+    std::vector<int> Members;  // the first one is compared with newcomers
+};
+
+// Files that share a first block: at first one file not compared with anything, then
+// classes of identical files.
+struct SameContentSorter::FirstGroup {
+    int Pending = -1;
+    std::vector<int> Classes;
 };
 
 SameContentSorter::SameContentSorter(std::function<bool()> keepGoing)
-    : keepGoing_(std::move(keepGoing)), first_(new uint8_t[kBlock]), second_(new uint8_t[kBlock]) {}
+    : keepGoing_(std::move(keepGoing)),
+      first_(new uint8_t[kBlock]),
+      second_(new uint8_t[kBlock]),
+      third_(new uint8_t[kBlock]) {}
 
 SameContentSorter::~SameContentSorter() = default;
 
 bool SameContentSorter::Sort(const std::vector<const wchar_t*>& paths, std::vector<int>& classOf, int& nextClass) {
     classOf.assign(paths.size(), -1);
     if (paths.size() < 2) return true;
+    paths_ = &paths;
+    members_.assign(paths.size(), Member{});
+    classes_.clear();
+    keptBytes_ = 0;
+    std::unordered_map<FirstKey, FirstGroup, FirstKeyHash> groups;
 
-    std::vector<Probe> probes;
-    if (!HashFirstBlocks(paths, probes)) return false;
-    std::erase_if(probes, [](const Probe& p) { return !p.Readable; });
-    auto byFirst = [](const Probe& a, const Probe& b) {
-        if (a.FirstCount != b.FirstCount) return a.FirstCount < b.FirstCount;
-        if (a.FirstHash != b.FirstHash) return a.FirstHash < b.FirstHash;
-        return a.Index < b.Index;
-    };
-    std::sort(probes.begin(), probes.end(), byFirst);
-
-    for (size_t start = 0; start < probes.size();) {
-        size_t end = start + 1;
-        while (end < probes.size() && probes[end].FirstCount == probes[start].FirstCount &&
-               probes[end].FirstHash == probes[start].FirstHash)
-            ++end;
-        size_t count = end - start;
-        if (count >= 2) {
-            std::vector<Probe> group(probes.begin() + start, probes.begin() + end);
-            // A short first block is the whole file, and two files are compared directly
-            // faster than hashed and then compared.
-            if (group[0].FirstCount == static_cast<long>(kBlock) && count > 2) {
-                for (Probe& p : group) {
-                    if (!HashRest(paths[p.Index], p)) {
-                        if (p.Readable) return false;  // stopped
-                    }
-                }
-                std::erase_if(group, [](const Probe& p) { return !p.Readable; });
-                std::sort(group.begin(), group.end(), [](const Probe& a, const Probe& b) {
-                    return a.RestHash != b.RestHash ? a.RestHash < b.RestHash : a.Index < b.Index;
-                });
-            }
-            for (size_t s = 0; s < group.size();) {
-                size_t e = s + 1;
-                while (e < group.size() && group[e].RestHash == group[s].RestHash) ++e;
-                if (e - s >= 2) {
-                    std::vector<int> members;
-                    for (size_t k = s; k < e; ++k) members.push_back(group[k].Index);
-                    std::sort(members.begin(), members.end());
-                    if (!Confirm(paths, std::move(members), classOf, nextClass)) return false;
-                }
-                s = e;
-            }
-        }
-        start = end;
-    }
-    return true;
-}
-
-bool SameContentSorter::HashFirstBlocks(const std::vector<const wchar_t*>& paths, std::vector<Probe>& probes) {
-    probes.reserve(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
+        int k = static_cast<int>(i);
         if (!keepGoing_()) return false;
-        Probe p{static_cast<int>(i), false, 0, 0, 0};
         ReadHandle file(paths[i]);
-        if (file.IsOpen()) {
-            ++opened_;
-            long got = file.Read(first_.get());
-            if (got >= 0) {
-                p.Readable = true;
-                p.FirstCount = got;
-                p.FirstHash = XXH3_64bits(first_.get(), static_cast<size_t>(got));
+        if (!file.IsOpen()) continue;
+        ++opened_;
+        long got = file.Read(first_.get());
+        if (got < 0) continue;
+        Member& m = members_[k];
+        m.Readable = true;
+        const bool whole = got < static_cast<long>(kBlock);
+        FirstGroup& group = groups[FirstKey{got, XXH3_64bits(first_.get(), static_cast<size_t>(got))}];
+        if (whole) {
+            m.RestKnown = true;  // the first block was the whole file
+        } else if (group.Pending >= 0 || !group.Classes.empty()) {
+            if (!HashRest(file, m)) {
+                if (!m.Readable) continue;
+                return false;
             }
         }
-        probes.push_back(p);
+        if (group.Pending < 0 && group.Classes.empty()) {
+            group.Pending = k;
+            Keep(m, got, whole);
+            continue;
+        }
+        if (group.Pending >= 0) {
+            int j = group.Pending;
+            group.Pending = -1;
+            Outcome o = CompareMembers(j, file, k, got, whole, true);
+            if (o == Outcome::Stopped) return false;
+            if (o == Outcome::SecondFailed) {
+                // The newcomer failed: the earlier file waits for the next one.
+                group.Pending = j;
+                continue;
+            }
+            if (o == Outcome::Equal) {
+                group.Classes.push_back(NewClass(j));
+                classes_.back().Members.push_back(k);
+                continue;
+            }
+            if (o == Outcome::Different) group.Classes.push_back(NewClass(j));
+            // FirstFailed: the earlier file cannot be read after all.
+            group.Classes.push_back(NewClass(k));
+            Keep(m, got, whole);
+            continue;
+        }
+        bool joined = false;
+        for (size_t c = 0; c < group.Classes.size() && !joined; ++c) {
+            Class& cls = classes_[group.Classes[c]];
+            while (!cls.Members.empty() && cls.Rest == m.Rest) {
+                Outcome o = CompareMembers(cls.Members[0], file, k, got, whole, false);
+                if (o == Outcome::Stopped) return false;
+                if (o == Outcome::SecondFailed) {
+                    joined = true;  // the newcomer cannot be read: it joins nothing
+                    break;
+                }
+                if (o == Outcome::Equal) {
+                    cls.Members.push_back(k);
+                    joined = true;
+                    break;
+                }
+                if (o == Outcome::Different) break;
+                // The class's first member failed: drop it, the next one stands in.
+                members_[cls.Members[0]].Readable = false;
+                members_[cls.Members[0]].Content.clear();
+                cls.Members.erase(cls.Members.begin());
+            }
+        }
+        if (!joined && m.Readable) {
+            group.Classes.push_back(NewClass(k));
+            Keep(m, got, whole);
+        }
     }
+
+    for (const Class& cls : classes_) {
+        if (cls.Members.size() < 2) continue;
+        for (int member : cls.Members) classOf[member] = nextClass;
+        ++nextClass;
+    }
+    members_.clear();
+    classes_.clear();
     return true;
 }
 
-// Returns false with probe.Readable cleared when the file fails, and false with it set
-// when stopped.
-bool SameContentSorter::HashRest(const wchar_t* path, Probe& probe) {
-    if (!keepGoing_()) return false;
-    ReadHandle file(path);
-    if (!file.IsOpen() || !file.Skip(kBlock)) {
-        probe.Readable = false;
-        return false;
-    }
-    ++opened_;
+int SameContentSorter::NewClass(int member) {
+    classes_.push_back(Class{members_[member].Rest, {member}});
+    return static_cast<int>(classes_.size()) - 1;
+}
+
+// A small file that may be compared later keeps its content, as long as the budget lasts.
+void SameContentSorter::Keep(Member& m, long count, bool whole) {
+    if (!whole || keptBytes_ + static_cast<size_t>(count) > kContentBudget) return;
+    m.Content.assign(first_.get(), first_.get() + count);
+    keptBytes_ += static_cast<size_t>(count);
+}
+
+// Reads on from the end of the first block to the end of the file, hashing.
+bool SameContentSorter::HashRest(ReadHandle& file, Member& m) {
     XXH3_state_t state;
     XXH3_64bits_reset(&state);
     for (;;) {
         if (!keepGoing_()) return false;
-        long got = file.Read(first_.get());
+        long got = file.Read(second_.get());
         if (got < 0) {
-            probe.Readable = false;
+            m.Readable = false;
             return false;
         }
         if (got == 0) break;
-        XXH3_64bits_update(&state, first_.get(), static_cast<size_t>(got));
+        XXH3_64bits_update(&state, second_.get(), static_cast<size_t>(got));
     }
-    probe.RestHash = XXH3_64bits_digest(&state);
+    m.Rest = XXH3_64bits_digest(&state);
+    m.RestKnown = true;
     return true;
 }
 
-// members: indexes into paths, ascending, whose hashes agree. Each round takes the first
-// remaining member and compares every other one with it.
-bool SameContentSorter::Confirm(const std::vector<const wchar_t*>& paths, std::vector<int> pending,
-                                std::vector<int>& classOf, int& nextClass) {
-    while (pending.size() >= 2) {
-        int reference = pending[0];
-        std::vector<int> same{reference};
-        std::vector<int> rest;
-        bool referenceFailed = false;
-        for (size_t k = 1; k < pending.size(); ++k) {
-            int other = pending[k];
-            if (referenceFailed) {
-                rest.push_back(other);
-                continue;
-            }
-            switch (Compare(paths[reference], paths[other])) {
-            case Outcome::Equal: same.push_back(other); break;
-            case Outcome::Different: rest.push_back(other); break;
-            case Outcome::SecondFailed: break;  // cannot be read: equal to nothing
-            case Outcome::FirstFailed: referenceFailed = true; rest.push_back(other); break;
-            case Outcome::Stopped: return false;
-            }
-        }
-        if (referenceFailed) {
-            // The reference vanished or failed after it was hashed: the members already
-            // matched with it go round again with the others.
-            same.erase(same.begin());
-            rest.insert(rest.end(), same.begin(), same.end());
-            std::sort(rest.begin(), rest.end());
-        } else if (same.size() >= 2) {
-            for (int m : same) classOf[m] = nextClass;
-            ++nextClass;
-        }
-        pending = std::move(rest);
+// Compares earlier file j (opened again, or its kept content) with file k, open in
+// `file`, whose first block (count bytes) is in first_. With hashEarlier, j's rest is
+// hashed on the way, to the end even after a difference. Both first blocks hashed alike.
+SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, ReadHandle& file, int k, long count, bool whole,
+                                                             bool hashEarlier) {
+    Member& earlier = members_[j];
+    if (whole && !earlier.Content.empty()) {
+        // Same length of first block and the whole file in it: compare in memory.
+        return std::memcmp(earlier.Content.data(), first_.get(), static_cast<size_t>(count)) == 0 ? Outcome::Equal
+                                                                                                   : Outcome::Different;
     }
-    return true;
+    if (!keepGoing_()) return Outcome::Stopped;
+    ReadHandle other((*paths_)[j]);
+    if (!other.IsOpen()) return Outcome::FirstFailed;
+    ++opened_;
+    if (!whole && !file.Rewind()) {
+        members_[k].Readable = false;
+        return Outcome::SecondFailed;
+    }
+    std::unique_ptr<uint8_t[]>& mine = whole ? first_ : second_;  // k's first block stays put when whole
+    uint8_t* theirs = third_.get();
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    bool hashing = hashEarlier && !whole;
+    bool same = true;
+    for (int block = 0;; ++block) {
+        if (!keepGoing_()) return Outcome::Stopped;
+        long a = other.Read(theirs);
+        if (a < 0) return Outcome::FirstFailed;
+        if (hashing && block > 0 && a > 0) XXH3_64bits_update(&state, theirs, static_cast<size_t>(a));
+        if (same) {
+            long b = whole ? (block == 0 ? count : 0) : file.Read(mine.get());
+            if (b < 0) {
+                members_[k].Readable = false;
+                return Outcome::SecondFailed;
+            }
+            if (a != b || std::memcmp(theirs, mine.get(), static_cast<size_t>(a)) != 0) {
+                same = false;
+                if (!hashing) return Outcome::Different;
+            }
+        }
+        if (a == 0) break;
+    }
+    if (hashing) {
+        earlier.Rest = XXH3_64bits_digest(&state);
+        earlier.RestKnown = true;
+    }
+    return same ? Outcome::Equal : Outcome::Different;
 }
 
 SameContentSorter::Outcome SameContentSorter::Compare(const wchar_t* first, const wchar_t* second) {

@@ -25,14 +25,23 @@ public:
     uint64_t FilesOpened() const { return opened_; }
 
 private:
-    struct Probe;
-    bool HashFirstBlocks(const std::vector<const wchar_t*>& paths, std::vector<Probe>& probes);
-    bool HashRest(const wchar_t* path, Probe& probe);
-    bool Confirm(const std::vector<const wchar_t*>& paths, std::vector<int> members, std::vector<int>& classOf,
-                 int& nextClass);
+    class ReadHandle;
+    struct Member;
+    struct Class;
+    struct FirstGroup;
+
+    int NewClass(int member);
+    void Keep(Member& m, long count, bool whole);
+    bool HashRest(ReadHandle& file, Member& m);
+    Outcome CompareMembers(int earlier, ReadHandle& file, int newcomer, long count, bool whole, bool hashEarlier);
 
     std::function<bool()> keepGoing_;
-    std::unique_ptr<uint8_t[]> first_;
-    std::unique_ptr<uint8_t[]> second_;
+    std::unique_ptr<uint8_t[]> first_;   // the newcomer's first block
+    std::unique_ptr<uint8_t[]> second_;  // the newcomer's later blocks
+    std::unique_ptr<uint8_t[]> third_;   // the earlier file's blocks
+    const std::vector<const wchar_t*>* paths_ = nullptr;
+    std::vector<Member> members_;
+    std::vector<Class> classes_;
+    size_t keptBytes_ = 0;
     uint64_t opened_ = 0;
 };
