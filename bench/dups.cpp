@@ -14,6 +14,7 @@
 
 #include "LiteralDuplicatePass.h"
 #include "engine/Duplicates.h"
+#include "engine/SameContent.h"
 #include "engine/SearchEngine.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct Callbacks : EngineCallbacks {
     SearchEngine* Engine = nullptr;
     double Deadline = 0;
     int Reference = 0;
-    uint64_t Entries = 0;
+    uint64_t Entries = 0;  // reported rows, each listed afresh (one directory listing each)
     int MaxGroup = 0;
     uint64_t Pumps = 0;
 
@@ -116,6 +117,7 @@ int wmain(int argc, wchar_t** argv) {
     if (budget > 0) callbacks.Deadline = t1 + budget;
     if (fast) {
         engine.DuplicatePass();
+        opens = SameContentSorter::TotalFilesOpened();
     } else {
         literal::Pass pass(engine);
         pass.Run();

@@ -23,6 +23,8 @@ namespace {
 constexpr DWORD kBlock = 65536;
 constexpr size_t kContentBudget = 32u << 20;  // bytes of small files kept for comparisons
 
+uint64_t gTotalOpened = 0;
+
 struct FirstKey {
     long Count;
     uint64_t Hash;
@@ -90,7 +92,9 @@ SameContentSorter::SameContentSorter(std::function<bool()> keepGoing)
       second_(new uint8_t[kBlock]),
       third_(new uint8_t[kBlock]) {}
 
-SameContentSorter::~SameContentSorter() = default;
+SameContentSorter::~SameContentSorter() { gTotalOpened += opened_; }
+
+uint64_t SameContentSorter::TotalFilesOpened() { return gTotalOpened; }
 
 bool SameContentSorter::Sort(const std::vector<const wchar_t*>& paths, std::vector<int>& classOf, int& nextClass) {
     classOf.assign(paths.size(), -1);

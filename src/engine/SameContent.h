@@ -23,6 +23,8 @@ public:
     Outcome Compare(const wchar_t* first, const wchar_t* second);
 
     uint64_t FilesOpened() const { return opened_; }
+    // Files opened by every sorter of this process so far (for measurements).
+    static uint64_t TotalFilesOpened();
 
 private:
     class ReadHandle;
