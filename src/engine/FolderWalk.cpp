@@ -435,7 +435,8 @@ void FolderWalk::SubfolderPass(const wchar_t* folder, int depth, FolderTotals& t
     }
 }
 
-void FolderWalk::HandleEntry(const DirEntry& entry, const wchar_t* folder, FolderTotals& totals) {
+// Kept out of the recursive frames: the FoundEntry built here is large.
+__attribute__((noinline)) void FolderWalk::HandleEntry(const DirEntry& entry, const wchar_t* folder, FolderTotals& totals) {
     SearchEngine& e = engine_;
     const SearchCriteria& c = e.Criteria;
     const bool limited = c.UseMaxNumOfFiles && c.SearchMode != kModeSummary;
