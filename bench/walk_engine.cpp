@@ -1,10 +1,17 @@
 // A Standard search with default wildcards over a tree, counting the reported entries.
 // Prints "files=N ms=T" like walk_bare.
+//   walk_engine FOLDER [filters]
+// With "filters" the search also runs every test of the entry filter except the content
+// test (exclusion list, both size bounds, the six attribute conditions, the three time
+// conditions), with values every ordinary entry passes, so no test is cut short by an
+// earlier rejection. Only hidden, system, read-only, compressed or encrypted entries
+// drop out (under Wine a name beginning with "." reads hidden: the tree's marker file).
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 
+#include "engine/Filter.h"
 #include "engine/SearchEngine.h"
 
 namespace {
@@ -21,6 +28,45 @@ public:
     void AddFolderSummary(const FolderSummaryInput&) override {}
 };
 
+OptionTime LocalTimeOf(int year, int month, int day, int hour, int minute, int second, int ms) {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(year);
+    st.wMonth = static_cast<WORD>(month);
+    st.wDay = static_cast<WORD>(day);
+    st.wHour = static_cast<WORD>(hour);
+    st.wMinute = static_cast<WORD>(minute);
+    st.wSecond = static_cast<WORD>(second);
+    st.wMilliseconds = static_cast<WORD>(ms);
+    FILETIME ft{};
+    SystemTimeToFileTime(&st, &ft);
+    return (static_cast<OptionTime>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+void SetEveryFilter(SearchCriteria& c) {
+    c.ExcludeFilesMode = 1;
+    wcscpy(c.ExcludeExtensions, L".tmp, bak;obj old ~ swp");
+    c.UseFileSizeAtLeast = 1;
+    c.FileSizeAtLeast = 0;
+    c.FileSizeAtLeastUnit = 1;
+    c.UseFileSizeAtMost = 1;
+    c.FileSizeAtMost = 4;
+    c.FileSizeAtMostUnit = 4;
+    c.FileAttrReadOnly = kAttrNo;
+    c.FileAttrHidden = kAttrNo;
+    c.FileAttrSystem = kAttrNo;
+    c.FileAttrArchive = kAttrBoth;
+    c.FileAttrCompressed = kAttrNo;
+    c.FileAttrEncrypted = kAttrNo;
+    c.FileTimeCreated = kTimeRange;
+    c.FileTimeCreated1 = LocalTimeOf(1990, 1, 1, 0, 0, 0, 0);
+    c.FileTimeCreated2 = LocalTimeOf(2099, 12, 31, 0, 0, 0, 0);
+    c.FileTimeModified = kTimeLastDays;
+    c.FileTimeModifiedLastXX = 36500;
+    c.FileTimeAccessed = kTimeDateAndTimeRanges;
+    c.FileTimeAccessed1 = LocalTimeOf(1990, 1, 1, 0, 0, 0, 0);
+    c.FileTimeAccessed2 = LocalTimeOf(2099, 12, 31, 23, 59, 59, 999);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -33,6 +79,7 @@ int wmain(int argc, wchar_t** argv) {
     SearchEngine engine(counter);
     wcsncpy(engine.Criteria.BaseFolder, argv[1], kTextCapacity - 1);
     engine.Criteria.UseMaxNumOfFiles = 0;
+    if (argc > 2 && wcscmp(argv[2], L"filters") == 0) SetEveryFilter(engine.Criteria);
     LARGE_INTEGER f, a, b;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&a);

@@ -100,15 +100,21 @@ void ValueFinder::Prepare(const SearchValue& value, bool caseSensitive) {
     Utf8SameAsAnsi = Utf8.SameAs(Ansi);
 }
 
-ValueHit FindValue(const ValueFinder& value, const uint8_t* data, size_t length, size_t start) {
+ValueHit FindValue(const ValueFinder& value, const uint8_t* data, size_t length, size_t start, size_t known) {
+    // An occurrence that begins at or before known - L lies wholly in the known bytes.
+    auto from = [&](const ByteFinder& form) {
+        size_t n = form.Length();
+        size_t skip = known >= n ? known - n + 1 : 0;
+        return skip > start ? skip : start;
+    };
     ValueHit hit{false, -1, 0, 0};
-    int64_t a = value.Ansi.Find(data, length, start);
-    int64_t w = value.Utf16.Length() ? value.Utf16.Find(data, length, start) : -1;
+    int64_t a = value.Ansi.Find(data, length, from(value.Ansi));
+    int64_t w = value.Utf16.Length() ? value.Utf16.Find(data, length, from(value.Utf16)) : -1;
     hit.Utf16Flag = w >= 0 ? 1 : 0;
     int64_t at = a >= 0 ? a : w;
     // An ASCII value has the same ANSI and UTF-8 bytes: where ANSI failed, UTF-8 fails too.
     if (at < 0 && value.Utf8.Length() && !value.Utf8SameAsAnsi) {
-        int64_t u = value.Utf8.Find(data, length, start);
+        int64_t u = value.Utf8.Find(data, length, from(value.Utf8));
         if (u >= 0) {
             at = u;
             hit.Utf8Flag = 1;

@@ -41,8 +41,11 @@ struct ValueHit {
 };
 
 // Searches one window or text for one value: the ANSI form, the UTF-16 form (always,
-// for its flag), and the UTF-8 form only when neither of the others was found.
-ValueHit FindValue(const ValueFinder& value, const uint8_t* data, size_t length, size_t start = 0);
+// for its flag), and the UTF-8 form only when neither of the others was found. The
+// first `known` bytes are known to hold no whole occurrence of any form (they were
+// searched before): only occurrences that reach beyond them are looked for.
+ValueHit FindValue(const ValueFinder& value, const uint8_t* data, size_t length, size_t start = 0,
+                   size_t known = 0);
 
 // A "*" and "?" pattern, matched the way the plain matcher matches it, case-insensitive.
 class WildcardFinder {

@@ -153,10 +153,13 @@ bool ContentPlan::ContentTest(const wchar_t* path) {
     const SearchCriteria& criteria = Engine.Criteria;
     if (criteria.FileContains == kContainsNone || criteria.FileContainsText[0] == 0) return true;
 
+    // A path of 260 characters or more is a file that cannot be opened, whether or not
+    // the system would open it.
+    if (!path || wcslen(path) >= kPathCapacity) path = L"";
     bool raw;
-    const wchar_t* dot = path ? wcsrchr(path, L'.') : nullptr;
+    const wchar_t* dot = wcsrchr(path, L'.');
     const wchar_t* ext = dot ? dot + 1 : L"";
-    TextSearch search = [this](const wchar_t* text, size_t bytes) { return SearchText(text, bytes); };
+    auto search = [this](const wchar_t* text, size_t bytes) { return SearchText(text, bytes); };
     if (_wcsicmp(ext, L"docx") == 0 || _wcsicmp(ext, L"docm") == 0) {
         OfficeResult result = WordSearch(path, search);
         if (result != OfficeResult::NoText) {
@@ -277,6 +280,9 @@ bool ContentPlan::BlockScan(const wchar_t* path) {
     size_t readOffset = 0;       // where the next read lands in the window
     size_t validStart = 0;       // window bytes before this hold no file data
     int64_t consumed = 0;        // file bytes read before the current read
+    // Values not found in the previous window cannot have an occurrence wholly inside
+    // the bytes carried over from it: their search skips those.
+    foundBefore_.assign(finders_.size(), 1);
     for (;;) {
         Engine.Callbacks.PumpMessages();
         if (Engine.StopFlag) return false;
@@ -287,8 +293,10 @@ bool ContentPlan::BlockScan(const wchar_t* path) {
         int64_t nextRead = consumed + got;
 
         size_t foundCount = 0;
-        for (const ValueFinder& finder : finders_) {
-            ValueHit hit = FindValue(finder, window, searched, validStart);
+        for (size_t v = 0; v < finders_.size(); ++v) {
+            size_t known = foundBefore_[v] ? 0 : readOffset;
+            ValueHit hit = FindValue(finders_[v], window, searched, validStart, known);
+            foundBefore_[v] = hit.Found;
             if (!hit.Found) continue;
             int64_t position = hit.Offset + windowAt;
             int64_t backOff = hit.Utf8Flag ? 0 : hit.Utf16Flag ? 60 : 30;

@@ -55,6 +55,7 @@ private:
     std::vector<ValueFinder> finders_;
     std::vector<WildcardFinder> patterns_;
     std::unique_ptr<uint8_t[]> window_;
+    std::vector<char> foundBefore_;  // per value: found in the previous window
     StreamList streams_;
 
     friend class SearchEngine;

@@ -47,6 +47,135 @@ uint32_t SheetNumber(const char* base) {
     return k;
 }
 
+// minizip reads a package's directory a byte at a time (every header field is read
+// byte by byte), and every read is a system call: a directory of thousands of entries
+// then costs tens of thousands of calls. This layer over minizip's Win32 functions keeps
+// a read-ahead buffer so that such reads come from memory.
+class BufferedFile {
+public:
+    static void Fill(zlib_filefunc64_def& def, zlib_filefunc64_def& inner) {
+        fill_win32_filefunc64W(&inner);
+        def = inner;
+        def.opaque = &inner;
+        def.zopen64_file = Open;
+        def.zread_file = Read;
+        def.zwrite_file = nullptr;
+        def.ztell64_file = Tell;
+        def.zseek64_file = Seek;
+        def.zclose_file = Close;
+        def.zerror_file = Error;
+    }
+
+private:
+    static constexpr size_t kBufferSize = 65536;
+
+    zlib_filefunc64_def* inner_;
+    voidpf stream_;
+    uint64_t position_ = 0;   // where the next read starts
+    uint64_t bufferAt_ = 0;   // file offset of buffer_[0]
+    size_t buffered_ = 0;
+    uint64_t end_ = UINT64_MAX;  // the file's end once a read has met it
+    bool failed_ = false;
+    uint8_t buffer_[kBufferSize];
+
+    BufferedFile(zlib_filefunc64_def* inner, voidpf stream) : inner_(inner), stream_(stream) {}
+
+    uLong ReadInner(uint64_t at, void* out, uLong size) {
+        if (inner_->zseek64_file(inner_->opaque, stream_, at, ZLIB_FILEFUNC_SEEK_SET) != 0) {
+            failed_ = true;
+            return 0;
+        }
+        return inner_->zread_file(inner_->opaque, stream_, out, size);
+    }
+
+    static voidpf ZCALLBACK Open(voidpf opaque, const void* name, int mode) {
+        auto* inner = static_cast<zlib_filefunc64_def*>(opaque);
+        voidpf stream = inner->zopen64_file(inner->opaque, name, mode);
+        if (!stream) return nullptr;
+        auto* file = new (std::nothrow) BufferedFile(inner, stream);
+        if (!file) inner->zclose_file(inner->opaque, stream);
+        return file;
+    }
+
+    static uLong ZCALLBACK Read(voidpf, voidpf stream, void* out, uLong size) {
+        auto* f = static_cast<BufferedFile*>(stream);
+        uint8_t* to = static_cast<uint8_t*>(out);
+        uLong done = 0;
+        while (done < size) {
+            // A damaged header can make minizip read past the end thousands of times
+            // (an extra field length of 65,535 walked four bytes at a time).
+            if (f->position_ >= f->end_) break;
+            if (f->position_ >= f->bufferAt_ && f->position_ < f->bufferAt_ + f->buffered_) {
+                size_t offset = static_cast<size_t>(f->position_ - f->bufferAt_);
+                size_t n = f->buffered_ - offset;
+                if (n > size - done) n = size - done;
+                memcpy(to + done, f->buffer_ + offset, n);
+                done += static_cast<uLong>(n);
+                f->position_ += n;
+                continue;
+            }
+            if (size - done >= kBufferSize) {
+                uLong want = size - done;
+                uLong n = f->ReadInner(f->position_, to + done, want);
+                if (n < want) f->end_ = f->position_ + n;
+                done += n;
+                f->position_ += n;
+                break;
+            }
+            f->bufferAt_ = f->position_;
+            f->buffered_ = f->ReadInner(f->position_, f->buffer_, kBufferSize);
+            if (f->buffered_ < kBufferSize) f->end_ = f->bufferAt_ + f->buffered_;
+            if (f->buffered_ == 0) break;
+        }
+        return done;
+    }
+
+    static ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream) { return static_cast<BufferedFile*>(stream)->position_; }
+
+    static long ZCALLBACK Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+        auto* f = static_cast<BufferedFile*>(stream);
+        switch (origin) {
+        case ZLIB_FILEFUNC_SEEK_SET:
+            f->position_ = offset;
+            return 0;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            f->position_ += offset;
+            return 0;
+        case ZLIB_FILEFUNC_SEEK_END:
+            if (f->inner_->zseek64_file(f->inner_->opaque, f->stream_, offset, ZLIB_FILEFUNC_SEEK_END) != 0) return -1;
+            f->position_ = f->inner_->ztell64_file(f->inner_->opaque, f->stream_);
+            return 0;
+        default:
+            return -1;
+        }
+    }
+
+    static int ZCALLBACK Close(voidpf, voidpf stream) {
+        auto* f = static_cast<BufferedFile*>(stream);
+        int r = f->inner_->zclose_file(f->inner_->opaque, f->stream_);
+        delete f;
+        return r;
+    }
+
+    static int ZCALLBACK Error(voidpf, voidpf stream) {
+        auto* f = static_cast<BufferedFile*>(stream);
+        return f->failed_ ? 1 : f->inner_->zerror_file(f->inner_->opaque, f->stream_);
+    }
+};
+
+bool IsAscii(const uint8_t* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; i < n; ++i) {
+        if (p[i] & 0x80) return false;
+    }
+    return true;
+}
+
 enum class ReadResult { Read, NothingRead, GaveUp };
 
 // One open package. minizip's Win32 functions open it by its UTF-16 path, so any name
@@ -55,9 +184,8 @@ class Package {
 public:
     explicit Package(const wchar_t* path) {
         if (!path || !*path) return;
-        zlib_filefunc64_def functions;
-        fill_win32_filefunc64W(&functions);
-        zip_ = unzOpen2_64(path, &functions);
+        BufferedFile::Fill(functions_, win32_);
+        zip_ = unzOpen2_64(path, &functions_);
     }
     ~Package() {
         if (zip_) unzClose(zip_);
@@ -140,6 +268,8 @@ private:
         return ReadResult::Read;
     }
 
+    zlib_filefunc64_def win32_;      // minizip keeps a copy of functions_, whose
+    zlib_filefunc64_def functions_;  // opaque points at win32_: both live as long as zip_
     unzFile zip_ = nullptr;
     uint64_t inflated_ = 0;
 };
@@ -157,7 +287,12 @@ void AppendCharacterData(const uint8_t* data, size_t length, std::wstring& text)
         const uint8_t* next = static_cast<const uint8_t*>(memchr(run, '<', static_cast<size_t>(end - run)));
         const uint8_t* runEnd = next ? next : end;
         size_t bytes = static_cast<size_t>(runEnd - run);
-        if (bytes > 0 && bytes <= INT32_MAX) {
+        if (bytes > 0 && IsAscii(run, bytes)) {
+            // Most character data is ASCII, which converts unit for unit.
+            size_t old = text.size();
+            text.resize(old + bytes);
+            for (size_t i = 0; i < bytes; ++i) text[old + i] = static_cast<wchar_t>(run[i]);
+        } else if (bytes > 0 && bytes <= INT32_MAX) {
             // UTF-8 never yields more UTF-16 units than it has bytes.
             size_t old = text.size();
             text.resize(old + bytes);

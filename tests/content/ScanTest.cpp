@@ -183,6 +183,25 @@ TEST_F(ContentTest, DoesNotContain) {
     EXPECT_FALSE(engine.ContentFilter(L""));
 }
 
+TEST_F(ContentTest, PathsOf260CharactersAreUnreadable) {
+    // A real file holding the word, at a path the system may well open: still a file that
+    // cannot be opened, for the byte search, the wildcard search and the Office search.
+    std::wstring folder = tree.Root() + L"\\" + std::wstring(200, L'f');
+    std::wstring extended = L"\\\\?\\" + folder;
+    ASSERT_TRUE(CreateDirectoryW(extended.c_str(), nullptr));
+    for (const wchar_t* name : {L"long-name-for-a-text-file-with-the-word.txt", L"long-name-document.docx"}) {
+        std::wstring path = folder + L"\\" + std::wstring(40, L'n') + name;
+        ASSERT_GE(path.size(), 260u);
+        ASSERT_TRUE(testsupport::WriteFileBytes(L"\\\\?\\" + path, "the word"));
+        for (int mode : {kContainsText, kContainsWildcard}) {
+            Use({mode, L"word", 1});
+            EXPECT_FALSE(engine.ContentFilter(path.c_str()));
+            Use({mode, L"word", 2});
+            EXPECT_TRUE(engine.ContentFilter(path.c_str()));
+        }
+    }
+}
+
 TEST_F(ContentTest, EmptyTextAndNoContentSearch) {
     tree.Add({L"a.txt", "abc"});
     tree.Add({L"folder\\"});

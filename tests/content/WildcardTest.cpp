@@ -221,3 +221,45 @@ TEST(FastSearch, WildcardAgreesWithThePlainMatcher) {
     hay.back() = L'b';
     EXPECT_EQ(finder.Find(hay.data(), hay.size()), NaiveWildcard(hay.substr(hay.size() - 20), pattern) + 199980);
 }
+
+TEST_F(ContentTest, BlockScanWindowsAgreeWithAReferenceScan) {
+    // The windows as defined: the first holds bytes 0-8,191, each later one the last
+    // 2,048 bytes of the one before and the next 8,192. Or reports the first value found
+    // in the first window holding any; And needs every value within one window and
+    // reports the last value's position there.
+    std::mt19937 random(99);
+    for (int round = 0; round < 60; ++round) {
+        std::string data(3000 + random() % 40000, ' ');
+        for (char& c : data) c = "ab"[random() % 2];
+        std::vector<std::string> values(1 + random() % 3);
+        for (std::string& v : values) {
+            v.assign(8 + random() % 8, ' ');
+            for (char& c : v) c = "ab"[random() % 2];
+        }
+        bool andMode = round % 2 == 0;
+        bool expectedFound = false;
+        int64_t expectedPosition = -1;
+        for (size_t consumed = 0, read = 0; consumed < data.size() && !expectedFound; consumed += read) {
+            size_t begin = consumed >= 2048 ? consumed - 2048 : 0;
+            read = std::min<size_t>(8192, data.size() - consumed);
+            std::string window = data.substr(begin, consumed + read - begin);
+            size_t count = 0;
+            for (const std::string& v : values) {
+                int64_t at = NaiveFind(window, v, true);
+                if (at < 0) continue;
+                expectedPosition = at + static_cast<int64_t>(begin);
+                ++count;
+                if (!andMode) break;
+            }
+            expectedFound = andMode ? count == values.size() : count > 0;
+        }
+        std::wstring text;
+        for (const std::string& v : values) text += (text.empty() ? L"" : L",") + testsupport::Widen(v);
+        tree.Write(L"r.txt", data);
+        Use({kContainsText, text, 1, true, andMode ? 2 : 1, true});
+        ASSERT_EQ(Test(L"r.txt"), expectedFound) << round;
+        if (expectedFound) {
+            ASSERT_EQ(engine.LastMatch.Position, expectedPosition) << round;
+        }
+    }
+}

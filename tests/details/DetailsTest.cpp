@@ -34,6 +34,16 @@ DirEntry MakeEntry(const std::wstring& name, uint64_t size, uint32_t attributes 
 
 constexpr uint64_t kMiB = 1048576;
 
+// A real one-byte file whose path is 260 characters or more (Wine opens such paths, so
+// only the program's own rule keeps the details unavailable). Returns folder and name.
+std::pair<std::wstring, std::wstring> MakeLongFile(const TempTree& tree) {
+    std::wstring folder = tree.Root() + L"\\" + std::wstring(200, L'f');
+    std::wstring name = std::wstring(80, L'n') + L".txt";
+    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    testsupport::WriteFileBytes(L"\\\\?\\" + folder + L"\\" + name, "x");
+    return {folder, name};
+}
+
 }  // namespace
 
 // --- Cluster size ---
@@ -126,8 +136,8 @@ TEST(SizeOnDisk, AllocatedSizeFromTheFileSystem) {
     EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(L"one.bin", 10000), (folder + L"\\").c_str(), &wasted), 4096u);
 
     // A full path of 260 characters or more is not queried: the entry's size is rounded.
-    std::wstring longName(260 - folder.size() - 1, L'n');
-    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(longName, 10000), folder.c_str(), &wasted), 12288u);
+    auto [longFolder, longName] = MakeLongFile(tree);
+    EXPECT_EQ(engine.ComputeSizeOnDisk(MakeEntry(longName, 10000), longFolder.c_str(), &wasted), 12288u);
     EXPECT_EQ(wasted, 2288u);
 
     // Without a cluster size nothing is rounded.
@@ -162,8 +172,8 @@ TEST(Owner, UnavailableDetails) {
     EXPECT_EQ(ReadFileOwner(tree.Path(L"missing.txt").c_str()), L"");
     EXPECT_EQ(ReadFileOwner(L""), L"");
     EXPECT_EQ(ReadFileOwner(nullptr), L"");
-    std::wstring longPath = tree.Root() + L"\\" + std::wstring(260, L'x');
-    EXPECT_EQ(ReadFileOwner(longPath.c_str()), L"");
+    auto [folder, name] = MakeLongFile(tree);
+    EXPECT_EQ(ReadFileOwner((folder + L"\\" + name).c_str()), L"");
 }
 
 TEST(Owner, SystemNameOfNetworkPaths) {
@@ -197,8 +207,8 @@ TEST(EntryModified, ChangeTimeOfFilesAndFolders) {
     EXPECT_LT(fileTime > nowValue ? fileTime - nowValue : nowValue - fileTime, 864000000000ull);
     EXPECT_NE(ReadEntryModifiedTime(tree.Path(L"dir").c_str()), 0u);
     EXPECT_EQ(ReadEntryModifiedTime(tree.Path(L"missing").c_str()), 0u);
-    std::wstring longPath = tree.Root() + L"\\" + std::wstring(260, L'x');
-    EXPECT_EQ(ReadEntryModifiedTime(longPath.c_str()), 0u);
+    auto [folder, name] = MakeLongFile(tree);
+    EXPECT_EQ(ReadEntryModifiedTime((folder + L"\\" + name).c_str()), 0u);
     EXPECT_EQ(ReadEntryModifiedTime(L""), 0u);
 }
 

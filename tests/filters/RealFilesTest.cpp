@@ -11,6 +11,7 @@
 #include "TempTree.h"
 #include "engine/Filter.h"
 #include "engine/LocalTime.h"
+#include "settings/SearchOptions.h"
 
 using namespace testsupport;
 
@@ -139,6 +140,54 @@ TEST_F(RealFilesTest, DateAndTimeRangesAcrossMidnight) {
     engine.Criteria.FileTimeModified1 = TimeOf(2024, 1, 1, 22, 0);
     engine.Criteria.FileTimeModified2 = TimeOf(2024, 1, 31, 6, 0);
     EXPECT_EQ(Kept(tree), Names({L"late.txt", L"early.txt"}));
+}
+
+// The walk hands every file and folder to the filter before reporting it.
+class Collector : public NullCallbacks {
+public:
+    explicit Collector(std::wstring root) : root_(std::move(root)) {}
+    Names Found;
+    void AddEntry(const FoundEntry& e) override {
+        std::wstring folder = e.Folder;
+        folder = folder.size() > root_.size() ? folder.substr(root_.size() + 1) + L"\\" : L"";
+        Found.insert(folder + e.Name);
+    }
+
+private:
+    std::wstring root_;
+};
+
+TEST(FilteredSearch, RunAppliesTheFilterToFilesAndFolders) {
+    TempTree tree({
+        {L"a.txt", "1"},
+        {L"b.log", "1"},
+        {L"big.txt", std::string(3000, 'x')},
+        {L"sub\\", ""},
+        {L"sub\\c.txt", "1"},
+        {L"sub\\d.txt", "1", FILE_ATTRIBUTE_HIDDEN},
+        {L"old.log\\", ""},
+        {L"old.log\\e.txt", "1"},
+    });
+    SearchOptions live;
+    Collector collector(tree.Root());
+    SearchEngine engine(collector);
+    wcscpy(engine.Criteria.BaseFolder, tree.Root().c_str());
+    engine.Criteria.FindFolders = 1;
+    wcscpy(engine.Criteria.ExcludeExtensions, L"log");
+    engine.Criteria.FileAttrHidden = kAttrNo;
+    engine.Criteria.UseFileSizeAtMost = 1;
+    engine.Criteria.FileSizeAtMost = 2;
+    engine.Criteria.FileSizeAtMostUnit = 2;
+    engine.Run();
+    // The excluded folder is not listed, but the walk still goes through it.
+    EXPECT_EQ(collector.Found, Names({L"a.txt", L"sub", L"sub\\c.txt", L"old.log\\e.txt"})) << Show(collector.Found);
+
+    collector.Found.clear();
+    engine.Criteria.UseFileSizeAtMost = 0;
+    engine.Criteria.UseFileSizeAtLeast = 1;
+    engine.Criteria.FileSizeAtLeast = 2000;
+    engine.Run();
+    EXPECT_EQ(collector.Found, Names({L"big.txt"})) << Show(collector.Found);
 }
 
 }  // namespace
