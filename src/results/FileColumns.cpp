@@ -120,7 +120,10 @@ const wchar_t* FileResultsList::ColumnText(const RowHeader& header, int id, wcha
             FormatAttributes(row.Attributes, scratch);
             return scratch;
         case kExtension: {
-            const wchar_t* dot = std::wcsrchr(row.Name, L'.');
+            // A plain loop: the C runtime's wcsrchr is several times slower here.
+            const wchar_t* dot = nullptr;
+            for (const wchar_t* p = row.Name; *p; ++p)
+                if (*p == L'.') dot = p;
             return dot ? dot + 1 : L"";
         }
         case kDuplicateNumber:

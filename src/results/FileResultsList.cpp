@@ -151,15 +151,7 @@ void FileResultsList::RunSearch() {
     if (OutOfMemory()) ShowErrorBox(ERROR_NOT_ENOUGH_MEMORY);
 }
 
-void FileResultsList::PumpMessages() {
-    HWND dialog = static_cast<HWND>(optionsDialog_);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (dialog && GetForegroundWindow() == dialog && IsDialogMessageW(dialog, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void FileResultsList::PumpMessages() { PumpThreadMessages(optionsDialog_); }
 
 void FileResultsList::FolderStarted(const wchar_t* folder) {
     if (!Status()) return;

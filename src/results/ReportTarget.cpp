@@ -84,26 +84,73 @@ bool ReportTarget::WriteText(const wchar_t* text, size_t length) {
     return Write(text, length * sizeof(wchar_t));
 }
 
-bool ReportTarget::WriteText(const wchar_t* text) { return WriteText(text, std::wcslen(text)); }
+bool ReportTarget::WriteText(const wchar_t* text) {
+    if (!handle_) return false;
+    // Copy while measuring: one pass over the text. Any text longer than the room left
+    // is finished by the measured path.
+    bool ok = true;
+    if (kBufferBytes - used_ < kDirectUnits * sizeof(wchar_t)) ok = Flush();
+    wchar_t* out = reinterpret_cast<wchar_t*>(buffer_.get() + used_);
+    size_t k = 0;
+    for (; k < kDirectUnits && text[k]; ++k) out[k] = text[k];
+    used_ += k * sizeof(wchar_t);
+    if (k < kDirectUnits || !text[k]) return ok;
+    return WriteText(text + k, std::wcslen(text + k)) && ok;
+}
+
+namespace {
+
+// For a single-byte ANSI code page: the byte of every UTF-16 unit, surrogates aside,
+// made with one conversion call. Converting unit by unit gives the same bytes as
+// converting a whole text there, best-fit mapping included. nullptr for a code page
+// with multi-byte characters.
+const uint8_t* SingleByteTable() {
+    static const uint8_t* table = [] () -> const uint8_t* {
+        CPINFO info;
+        if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 1) return nullptr;
+        static wchar_t units[65536];
+        static uint8_t bytes[65536];
+        for (int u = 0; u < 65536; ++u) units[u] = (u >= 0xD800 && u <= 0xDFFF) ? L'?' : static_cast<wchar_t>(u);
+        int made = WideCharToMultiByte(CP_ACP, 0, units, 65536, reinterpret_cast<char*>(bytes), 65536, nullptr, nullptr);
+        return made == 65536 ? bytes : nullptr;
+    }();
+    return table;
+}
+
+}  // namespace
 
 bool ReportTarget::WriteAnsi(const wchar_t* text, size_t length) {
-    // Every ANSI code page keeps the ASCII range unchanged: no conversion call needed.
-    size_t i = 0;
-    while (i < length && text[i] < 0x80) ++i;
-    if (i == length) {
-        if (length > kAnsiPieceBytes) length = kAnsiPieceBytes;
-        ansi_.resize(length);
-        for (size_t k = 0; k < length; ++k) ansi_[k] = static_cast<char>(text[k]);
-        return Write(ansi_.data(), length);
+    if (!handle_) return false;
+    // Straight into the buffer while every unit maps to one byte: ASCII stays as it is
+    // in every ANSI code page, the rest goes through the single-byte table.
+    size_t n = length > kAnsiPieceBytes ? kAnsiPieceBytes : length;
+    bool ok = true;
+    if (used_ + n > kBufferBytes) ok = Flush();
+    uint8_t* out = buffer_.get() + used_;
+    const uint8_t* table = nullptr;
+    size_t k = 0;
+    for (; k < n; ++k) {
+        wchar_t c = text[k];
+        if (c < 0x80) {
+            out[k] = static_cast<uint8_t>(c);
+            continue;
+        }
+        if (!table && !(table = SingleByteTable())) break;
+        if (c >= 0xD800 && c <= 0xDFFF) break;  // a pair may convert to one character
+        out[k] = table[c];
+    }
+    if (k == n) {
+        used_ += n;
+        return ok;
     }
     int units = static_cast<int>(length);
     int needed = WideCharToMultiByte(CP_ACP, 0, text, units, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return true;  // nothing convertible: the piece is empty
+    if (needed <= 0) return ok;  // nothing convertible: the piece is empty
     ansi_.resize(needed);
     int made = WideCharToMultiByte(CP_ACP, 0, text, units, ansi_.data(), needed, nullptr, nullptr);
     size_t bytes = made > 0 ? static_cast<size_t>(made) : 0;
     if (bytes > kAnsiPieceBytes) bytes = kAnsiPieceBytes;
-    return Write(ansi_.data(), bytes);
+    return Write(ansi_.data(), bytes) && ok;
 }
 
 bool ReportTarget::Close() {

@@ -21,18 +21,14 @@ void RefreshHeaderLine(ResultsList& list) {
     if (gOptions) list.SetExportHeaderLine(gOptions->AddExportHeaderLine != 0);
 }
 
-// One CSV field: quoted, with its quotes doubled, when it holds a comma or a quote.
+// A CSV field that holds a comma or a quote: quoted, with its quotes doubled.
 void CsvField(const wchar_t* text, std::wstring& out) {
-    out.clear();
-    if (!std::wcspbrk(text, L",\"")) {
-        out = text;
-        return;
+    out.assign(1, L'"');
+    for (const wchar_t* quote; (quote = std::wcschr(text, L'"')) != nullptr; text = quote + 1) {
+        out.append(text, quote + 1);
+        out += L'"';
     }
-    out += L'"';
-    for (const wchar_t* p = text; *p; ++p) {
-        out += *p;
-        if (*p == L'"') out += L'"';
-    }
+    out.append(text);
     out += L'"';
 }
 
@@ -84,29 +80,34 @@ bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
 }
 
 bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, bool comma) {
+    bool ok = true;
     if (!comma) {
-        std::wstring line;
         for (int id : visible_) {
-            line += CellText(row, id, Scratch(0));
-            line += L'\t';
+            ok = target.WriteText(CellText(row, id, Scratch(0))) && ok;
+            ok = target.WriteText(L"\t", 1) && ok;
         }
-        line += L"\r\n";
-        return target.WriteText(line);
+        return target.WriteText(L"\r\n", 2) && ok;
     }
     // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
-    bool ok = true;
-    std::wstring field;
     for (size_t i = 0; i < visible_.size(); ++i) {
-        CsvField(CellText(row, visible_[i], Scratch(0)), field);
-        ok = target.WriteAnsi(field.data(), field.size());
-        if (i + 1 < visible_.size()) ok = target.WriteAnsi(L",", 1);
+        const wchar_t* text = CellText(row, visible_[i], Scratch(0));
+        size_t length = 0;
+        bool quote = false;
+        for (; text[length]; ++length) quote = quote || text[length] == L',' || text[length] == L'"';
+        if (quote) {
+            CsvField(text, field_);
+            ok = target.WriteAnsi(field_.data(), field_.size()) && ok;
+        } else {
+            ok = target.WriteAnsi(text, length) && ok;
+        }
+        if (i + 1 < visible_.size()) ok = target.WriteAnsi(L",", 1) && ok;
     }
-    ok = target.WriteAnsi(L"\r\n", 2);
-    return ok && !target.Failed();
+    return target.WriteAnsi(L"\r\n", 2) && ok;
 }
 
 bool ResultsList::WriteTabularRow(ReportTarget& target, const RowHeader& row) {
-    std::wstring line;
+    std::wstring& line = field_;
+    line.clear();
     for (int id : visible_) {
         int width = ColumnAt(id)->Def.TextWidth;
         if (width < 0) width = 0;

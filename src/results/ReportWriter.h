@@ -10,6 +10,7 @@ class ReportTarget {
 public:
     static constexpr size_t kBufferBytes = 1 << 20;
     static constexpr size_t kAnsiPieceBytes = 8191;  // longest converted piece written
+    static constexpr size_t kDirectUnits = 8192;     // texts copied while measured
 
     ReportTarget();
     ~ReportTarget();

@@ -1,5 +1,7 @@
 #include "results/ResultsList.h"
 
+#include <windows.h>
+
 #include <cstring>
 #include <cwchar>
 
@@ -23,7 +25,10 @@ ResultsList::~ResultsList() = default;
 
 RowStore& ResultsList::RowStorage() { return rows_; }
 
-void ResultsList::ClearRows() { rows_.Free(); }
+void ResultsList::ClearRows() {
+    rows_.Free();
+    std::vector<uint64_t>().swap(sortItems_);
+}
 
 const wchar_t* ResultsList::ReportTitle() { return GetText(8); }
 
@@ -234,6 +239,23 @@ void ResultsList::Refresh(bool sortAfter) {
     if (sortAfter) {
         Resort();
         if (selectFirstAfterRefresh_) SetRowState(0, kItemSelected | kItemFocused, kItemSelected | kItemFocused);
+    }
+}
+
+void ResultsList::PumpThreadMessages(void* dialogWindow) {
+    HWND dialog = static_cast<HWND>(dialogWindow);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Taken out of the queue here it would never reach the message loop: put it
+            // back for the loop and end the run.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            Engine.StopFlag = 1;
+            return;
+        }
+        if (dialog && GetForegroundWindow() == dialog && IsDialogMessageW(dialog, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
 }
 

@@ -156,6 +156,9 @@ public:
 
 protected:
     wchar_t* Scratch(int i) { return scratch_[i].data(); }
+    // Takes and dispatches every pending message of the thread without waiting; keys go
+    // to dialog (when given and in the foreground) first.
+    void PumpThreadMessages(void* dialog);
     // Row texts: sets each view cell whose text differs from ColumnText.
     void UpdateItemTexts(int item, const RowHeader& row);
     void ShowArrow();
@@ -175,6 +178,8 @@ protected:
     void WriteFooter(ReportTarget& target, int format);
 
 private:
+    // Orders rows given by store position, or by place in the store when places is set.
+    void SortRows(std::vector<uint32_t>& rows, const std::vector<int>& keys, bool places);
     const wchar_t* CellText(const RowHeader* row, int id, wchar_t* scratch);
 
     ResultsView* view_ = nullptr;
@@ -197,4 +202,6 @@ private:
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;
     bool outOfMemory_ = false;
+    std::wstring field_;  // one CSV field or tabular line being built
+    std::vector<uint64_t> sortItems_;  // sort workspace, kept for the next sort
 };

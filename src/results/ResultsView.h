@@ -40,7 +40,7 @@ public:
     virtual void SetHeaderImage(int id, int image) = 0;
 };
 
-// Part 0 of the main window's status bar.
+// The first part of the main window's status bar.
 class StatusSink {
 public:
     virtual ~StatusSink() = default;

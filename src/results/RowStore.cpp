@@ -33,12 +33,27 @@ RowHeader* RowStore::Append(const void* record) {
     return slot;
 }
 
-void RowStore::Reorder(const std::vector<uint32_t>& order) {
+void RowStore::Reorder(std::vector<uint32_t> order) {
     if (order.size() != static_cast<size_t>(count_)) return;
+    if (order_.empty()) {
+        order_ = std::move(order);
+        return;
+    }
     std::vector<uint32_t> physical(order.size());
     for (size_t k = 0; k < order.size(); ++k)
         physical[k] = order_.empty() ? order[k] : order_[order[k]];
     order_.swap(physical);
+}
+
+std::vector<uint32_t> RowStore::TakePlaces() {
+    std::vector<uint32_t> buffer;
+    buffer.swap(order_);
+    return buffer;
+}
+
+void RowStore::SetPlaces(std::vector<uint32_t> places) {
+    if (places.size() != static_cast<size_t>(count_)) return;
+    order_ = std::move(places);
 }
 
 void RowStore::Reset() {

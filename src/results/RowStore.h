@@ -34,7 +34,14 @@ public:
 
     // Reorders the rows: the row now at position order[k] moves to position k. The
     // records themselves stay where they are; only the store's index map changes.
-    void Reorder(const std::vector<uint32_t>& order);
+    void Reorder(std::vector<uint32_t> order);
+
+    // The records where they lie, in the order they were appended, and the map from
+    // positions to those places: SetPlaces(p) puts the record at place p[k] at position k.
+    RowHeader* AtPlace(uint32_t place) { return place < static_cast<uint32_t>(count_) ? Slot(place) : nullptr; }
+    // The map's buffer, for reuse; the rows are in append order until SetPlaces.
+    std::vector<uint32_t> TakePlaces();
+    void SetPlaces(std::vector<uint32_t> places);
 
     void Reset();  // count to 0, memory kept
     void Free();   // count to 0, memory freed

@@ -180,15 +180,7 @@ void SummaryResultsList::AddFolderSummary(const FolderSummaryInput& input) {
     if (stored && IsShown(*stored, index)) ShowNewRow(*stored, index);
 }
 
-void SummaryResultsList::PumpMessages() {
-    HWND dialog = static_cast<HWND>(optionsDialog_);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (dialog && GetForegroundWindow() == dialog && IsDialogMessageW(dialog, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void SummaryResultsList::PumpMessages() { PumpThreadMessages(optionsDialog_); }
 
 void SummaryResultsList::FolderStarted(const wchar_t* folder) {
     if (!Status()) return;

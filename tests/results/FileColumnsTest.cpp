@@ -108,7 +108,7 @@ TEST_F(FileColumnsTest, FileContentInEveryEncoding) {
     EXPECT_EQ(Text(row, 12), expected);
 
     // UTF-16: 64 units, below 32 as ".".
-    std::string wide("H\0i\0\n\0\x3A9\x03", 8);
+    std::string wide("H\0i\0\n\0\xA9\x03", 8);
     ContentMatch u = MatchWith(wide, 0, 1, 0);
     row = AddFile(list, {L"u.txt"}, &u);
     EXPECT_EQ(Text(row, 12), L"Hi.\u03A9" + std::wstring(60, L'.'));

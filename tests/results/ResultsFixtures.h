@@ -30,7 +30,7 @@ inline uint64_t FileTimeOf(int year, int month, int day, int hour, int minute, i
     return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
-struct RowSpec {
+struct RowInfo {
     std::wstring name;
     std::wstring folder = L"C:\\Data";
     uint64_t size = 0;
@@ -41,24 +41,24 @@ struct RowSpec {
 };
 
 // Adds a row through the list's own AddEntry path.
-inline FileRecord* AddFile(FileResultsList& list, const RowSpec& spec, const ContentMatch* match = nullptr) {
+inline FileRecord* AddFile(FileResultsList& list, const RowInfo& info, const ContentMatch* match = nullptr) {
     FoundEntry entry;
     std::memset(&entry, 0, sizeof(entry));
-    entry.Attributes = spec.attributes;
-    entry.LastWriteTime = spec.modified;
-    entry.CreationTime = spec.modified;
-    entry.LastAccessTime = spec.modified;
-    entry.SizeHigh = static_cast<uint32_t>(spec.size >> 32);
-    entry.SizeLow = static_cast<uint32_t>(spec.size);
-    wcsncpy(entry.Name, spec.name.c_str(), kPathCapacity - 1);
-    entry.Folder = spec.folder.c_str();
-    entry.DuplicateGroup = spec.duplicateSet;
+    entry.Attributes = info.attributes;
+    entry.LastWriteTime = info.modified;
+    entry.CreationTime = info.modified;
+    entry.LastAccessTime = info.modified;
+    entry.SizeHigh = static_cast<uint32_t>(info.size >> 32);
+    entry.SizeLow = static_cast<uint32_t>(info.size);
+    wcsncpy(entry.Name, info.name.c_str(), kPathCapacity - 1);
+    entry.Folder = info.folder.c_str();
+    entry.DuplicateGroup = info.duplicateSet;
     entry.Match = match;
-    entry.SizeOnDisk = spec.size;
+    entry.SizeOnDisk = info.size;
     int before = list.StoredCount();
     list.AddEntry(entry);
     FileRecord* row = list.FileRow(before);
-    if (row) row->DuplicateIndex = spec.duplicateIndex;
+    if (row) row->DuplicateIndex = info.duplicateIndex;
     return row;
 }
 

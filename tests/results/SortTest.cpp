@@ -154,7 +154,7 @@ TEST_F(SortTest, HeaderClicksAndSecondaryKeys) {
 TEST_F(SortTest, FastSortAgreesWithCompareRows) {
     std::mt19937 random(7);
     const wchar_t* stems[] = {L"Report", L"report", L"Rep", L"\u00E9t\u00E9", L"zz", L"Report_2", L"a"};
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         std::wstring name = stems[random() % 7];
         if (random() % 2) name += std::to_wstring(random() % 20);
         AddFile(list, {name, i % 3 ? L"C:\\A" : L"C:\\b", random() % 5, FileTimeOf(2020, 1, 1 + random() % 3, 0, 0, 0),
@@ -177,7 +177,9 @@ TEST_F(SortTest, FastSortAgreesWithCompareRows) {
         std::sort(slow.begin(), slow.end(), [&](uint32_t a, uint32_t b) { return chained(a, b) < 0; });
         for (size_t i = 0; i < fast.size(); ++i) {
             ASSERT_EQ(chained(fast[i], slow[i]), 0) << "position " << i;
-            if (i) ASSERT_LE(chained(fast[i - 1], fast[i]), 0) << "position " << i;
+            if (i) {
+                ASSERT_LE(chained(fast[i - 1], fast[i]), 0) << "position " << i;
+            }
         }
     }
 }

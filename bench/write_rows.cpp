@@ -1,0 +1,149 @@
+// Writing 1,000,000 file rows as CSV and as tab-delimited text through SaveAllRows
+// against writing the same bytes, row by row, through one buffered stream.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "results/FileResultsList.h"
+#include "settings/SearchOptions.h"
+
+namespace {
+
+double Seconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    std::string bytes;
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    if (!f) return bytes;
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) bytes.append(buffer, n);
+    fclose(f);
+    return bytes;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int rows = argc > 1 ? _wtoi(argv[1]) : 1000000;
+    // Which columns are shown: "text" (default: Filename, Folder, Extension, Attributes,
+    // Short Filename, whose texts the rows hold or cost nothing to make), "files" (Filename,
+    // Folder, Size, Modified Time, Attributes: sizes and times go through the system's
+    // locale formatting) or "all" (the sixteen).
+    const wchar_t* set = argc > 2 ? argv[2] : L"text";
+    SearchOptions options;
+    options.RetrieveFileOwner = 0;
+    FileResultsList list;
+    list.Construct(nullptr, 0);
+    std::vector<int> shown = {0, 1, 8, 7, 13};
+    if (std::wcscmp(set, L"files") == 0) shown = {0, 1, 2, 3, 7};
+    if (std::wcscmp(set, L"all") != 0) {
+        for (int id = 0; id < kFileColumnCount; ++id) list.ColumnWidths()[id] = 0;
+        for (size_t p = 0; p < shown.size(); ++p) {
+            list.ColumnWidths()[shown[p]] = 100;
+            list.ColumnPositions()[shown[p]] = static_cast<int16_t>(p);
+        }
+    }
+
+    std::mt19937_64 random(99);
+    FileRecord row;
+    std::memset(&row, 0, sizeof(row));
+    row.OwnerIndex = -1;
+    row.ContentIndex = -1;
+    for (int f = 0; f < 100; ++f) list.Folders.Append((L"C:\\Users\\bench\\Documents\\Folder, number " + std::to_wstring(f)).c_str());
+    for (int i = 0; i < rows; ++i) {
+        std::wstring name = L"file \"" + std::to_wstring(random() % 1000000) + L"\", caf\u00E9.txt";
+        wcsncpy(row.Name, name.c_str(), kPathCapacity - 1);
+        swprintf(row.ShortName, 14, L"FILE~%d.TXT", static_cast<int>(random() % 1000));
+        uint64_t size = random() % (1ull << 32);
+        row.SizeHigh = static_cast<uint32_t>(size >> 32);
+        row.SizeLow = static_cast<uint32_t>(size);
+        row.LastWriteTime = 133000000000000000ull + random() % 10000000000000ull;
+        row.CreationTime = row.LastAccessTime = row.LastWriteTime;
+        row.Attributes = 0x20 | (random() % 2);
+        row.FolderIndex = static_cast<int32_t>(random() % 100);
+        if (!list.AddRow(&row)) return 1;
+    }
+
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring ours = std::wstring(temp) + L"bench_rows_ours.txt";
+    std::wstring theirs = std::wstring(temp) + L"bench_rows_baseline.txt";
+
+    // The column texts alone, for reference: what any writer has to compute.
+    const std::vector<int>& visible = list.VisibleColumns();
+    wchar_t scratch[kScratchUnits];
+    size_t units = 0;
+    double t0 = Seconds();
+    for (int i = 0; i < rows; ++i)
+        for (int id : visible) units += std::wcslen(list.ColumnText(*list.StoredRow(i), id, scratch));
+    double texts = Seconds() - t0;
+    std::printf("%d rows, %ls columns (%zu): computing the column texts alone %.3f s (%zu units)\n", rows, set,
+                visible.size(), texts, units);
+
+    for (int id : visible) {
+        size_t columnUnits = 0;
+        double c0 = Seconds();
+        for (int i = 0; i < rows; ++i) columnUnits += std::wcslen(list.ColumnText(*list.StoredRow(i), id, scratch));
+        std::printf("  column %-16ls %.3f s\n", list.ColumnAt(id)->Caption, Seconds() - c0);
+    }
+
+    for (int format : {kFormatComma, kFormatTabDelimited}) {
+        // Best of three for both sides: the machine is shared.
+        bool ok = true;
+        double writer = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            DeleteFileW(ours.c_str());
+            t0 = Seconds();
+            ok = list.SaveAllRows(ours.c_str(), format) && ok;
+            writer = std::min(writer, Seconds() - t0);
+        }
+
+        // The same bytes, split at the line ends, written row by row through one
+        // buffered stream.
+        std::string bytes = ReadAll(ours);
+        std::vector<size_t> ends;
+        size_t unit = format == kFormatComma ? 1 : 2;
+        const char* lineEnd = format == kFormatComma ? "\r\n" : "\r\0\n\0";
+        for (size_t at = 0; (at = bytes.find(std::string(lineEnd, 2 * unit), at)) != std::string::npos;) {
+            at += 2 * unit;
+            ends.push_back(at);
+        }
+        double baseline = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            DeleteFileW(theirs.c_str());
+            t0 = Seconds();
+            FILE* f = _wfopen(theirs.c_str(), L"wb");
+            setvbuf(f, nullptr, _IOFBF, 1 << 20);
+            size_t start = 0;
+            for (size_t end : ends) {
+                fwrite(bytes.data() + start, 1, end - start, f);
+                start = end;
+            }
+            fwrite(bytes.data() + start, 1, bytes.size() - start, f);
+            fclose(f);
+            baseline = std::min(baseline, Seconds() - t0);
+        }
+        std::printf("%-13s %.1f MB: SaveAllRows %.3f s, buffered stream %.3f s, ratio %.2f; "
+                    "against texts + stream %.2f (target <= 2)%s\n",
+                    format == kFormatComma ? "CSV" : "tab-delimited", bytes.size() / 1048576.0, writer, baseline,
+                    writer / baseline, writer / (texts + baseline), ok ? "" : "  FAILED");
+    }
+    DeleteFileW(ours.c_str());
+    DeleteFileW(theirs.c_str());
+    return 0;
+}
