@@ -1,10 +1,10 @@
 #include "settings/Startup.h"
 
-#include <commctrl.h>
 #include <ole2.h>
 
 #include <memory>
 
+#include "results/CommonControls.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
 #include "settings/CommandLine.h"
@@ -20,26 +20,27 @@ const ExportSwitch kExportSwitches[7] = {
 
 namespace {
 
-// The common controls must be registered before any list view or dialog exists.
-bool InitCommonControlsForStartup() {
-    using InitEx = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-    HMODULE library = LoadLibraryW(L"comctl32.dll");
-    InitEx initEx = library ? reinterpret_cast<InitEx>(reinterpret_cast<void*>(GetProcAddress(library, "InitCommonControlsEx")))
-                            : nullptr;
-    if (!initEx) {
-        InitCommonControls();
-        return true;
+// A list of an unattended run. It has no window to keep alive, and under Wine every
+// PeekMessageW is a round trip to the server, so the queue is drained at most every 50 ms
+// instead of before every entry.
+template <typename List>
+class UnattendedList : public List {
+public:
+    void PumpMessages() override {
+        DWORD now = GetTickCount();
+        if (now - lastPump_ < 50) return;
+        lastPump_ = now;
+        List::PumpMessages();
     }
-    INITCOMMONCONTROLSEX init{sizeof(init), 511};
-    if (initEx(&init)) return true;
-    MessageBoxW(nullptr, L"Error: Cannot load the common control classes.", L"Error", MB_OK | MB_ICONWARNING);
-    return false;
-}
+
+private:
+    DWORD lastPump_ = GetTickCount() - 1000;
+};
 
 // Both lists of an unattended run, built without list views.
 struct UnattendedLists {
-    FileResultsList Files;
-    SummaryResultsList Summary;
+    UnattendedList<FileResultsList> Files;
+    UnattendedList<SummaryResultsList> Summary;
     UnattendedLists() {
         Files.Construct(nullptr, 0);
         Summary.Construct(nullptr, 0);
@@ -114,7 +115,7 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments) {
 }
 
 int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
-    if (!InitCommonControlsForStartup()) return 1;
+    if (!InitCommonControlClasses()) return 1;  // it has shown its message
     HRESULT ole = OleInitialize(nullptr);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 

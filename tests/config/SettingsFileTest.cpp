@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "results/FileResultsList.h"
+#include "results/SummaryResultsList.h"
 #include "settings/IniFile.h"
 #include "settings/KeyTable.h"
 #include "settings/ProfileExchange.h"
@@ -320,4 +322,41 @@ TEST(ConfigFile, RecentListKeepsTenNewestIgnoringCase) {
     EXPECT_EQ(std::count(list.begin(), list.end(), L"C:\\f3.cfg"), 0);
     EXPECT_EQ(list.front(), L"C:\\f1.cfg");
     EXPECT_EQ(f.owner.recentChanged, 12);
+}
+
+TEST(SettingsFile, ListColumnsAndSortKeysFollowThePlacements) {
+    TempTree tree;
+    auto options = std::make_unique<SearchOptions>();
+    auto files = std::make_unique<FileResultsList>();
+    auto summary = std::make_unique<SummaryResultsList>();
+    files->Construct(nullptr, 0);
+    summary->Construct(nullptr, 0);
+    SettingsOwner owner(*options, files.get(), summary.get());
+    owner.SettingsPath = tree.Path(L"s.cfg");
+    files->ColumnWidths()[1] = 0;
+    files->ColumnPositions()[2] = 0x0102;
+    files->SetPrimaryKey(4099);
+    summary->SetPrimaryKey(5);
+    SaveSettings(owner);
+
+    std::string bytes = tree.Read(L"s.cfg");
+    std::wstring text = DecodeTextBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    size_t at = text.find(L"\r\nWinPos=");
+    ASSERT_NE(at, std::wstring::npos);
+    size_t next = text.find(L"\r\n", at + 2);
+    EXPECT_EQ(text.substr(next, 27), L"\r\nColumns=64 00 00 00 00 00");
+    std::wstring rest = text.substr(text.find(L"\r\nSort="));
+    rest = rest.substr(0, rest.find(L"[BaseFolderMRU]"));
+    EXPECT_EQ(rest.substr(0, 28), L"\r\nSort=4099\r\nSummaryColumns=");
+    EXPECT_EQ(rest.substr(rest.find(L"\r\nSummarySort=")), L"\r\nSummarySort=5\r\n");
+    EXPECT_NE(text.find(L" 64 00 02 01 "), std::wstring::npos);
+
+    auto files2 = std::make_unique<FileResultsList>();
+    files2->Construct(nullptr, 0);
+    SettingsOwner reader(*options, files2.get(), nullptr);
+    reader.SettingsPath = owner.SettingsPath;
+    LoadSettings(reader);
+    EXPECT_EQ(files2->PrimaryKey(), 4099);
+    EXPECT_EQ(files2->ColumnWidths()[1], 0);
+    EXPECT_EQ(files2->ColumnPositions()[2], 0x0102);
 }

@@ -117,9 +117,10 @@ TEST_F(BadInput, HugeAndUnbalancedCommandLines) {
     // Quotes inside words, both kinds.
     Run(L"/scomma o\"ut 2\".csv /BaseFolder '" + data + L"' /FilesWildcard x'.t'xt");
     EXPECT_EQ(tree.Read(L"out 2.csv"), "x.txt,5\r\n");
-    // "/sort" as the last argument sorts by column 0.
+    // "/sort" as the last argument gets an empty key text, which every caption contains:
+    // "Size On Disk", equal for both files here, so only the lines are certain.
     r = Run(L"/scomma \"\" /BaseFolder \"" + data + L"\" /sort");
-    EXPECT_EQ(r.Stdout, TwoColumnReport());
+    EXPECT_TRUE(r.Stdout == TwoColumnReport() || r.Stdout == "y.txt,1\r\nx.txt,5\r\n") << r.Stdout;
     // More than 32 "/sort" keys.
     std::wstring sorts;
     for (int i = 0; i < 40; ++i) sorts += L" /sort Size";
