@@ -11,6 +11,7 @@
 #include "i18n/Strings.h"
 #include "results/ErrorBox.h"
 #include "results/Format.h"
+#include "results/MarkupReport.h"
 #include "results/NumberDuplicates.h"
 #include "results/SafeFormat.h"
 #include "settings/SearchOptions.h"
@@ -123,9 +124,13 @@ void FileResultsList::LinkCell(wchar_t* text, const RowHeader& header, int id) {
     if (length > kLinkTextLimit) return;
     wchar_t path[kPathCapacity];
     FullPath(static_cast<const FileRecord&>(header), path);
-    // The target keeps the raw path: neither escaped nor URL-encoded.
+    // The path goes into a quoted attribute: a quote, "<" or "&" in a file name must not
+    // end the attribute or the tag. The browser decodes the references again, so the
+    // link still opens the file; the path is not URL-encoded and backslashes stay.
+    std::wstring target;
+    EscapeAttribute(path, target);
     std::wstring link = L"<a href=\"file:///";
-    link += path;
+    link += target;
     link += L"\" target=\"link1\">";
     link.append(text, length);
     link += L"</a>";
