@@ -3,10 +3,17 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
 #include <cwchar>
+#include <initializer_list>
+#include <memory>
+#include <string>
 
 #include "engine/LocalTime.h"
 #include "i18n/Strings.h"
+#include "results/DateTimeText.h"
+#include "results/NumberText.h"
+#include "results/ZoneOffsets.h"
 #include "settings/SearchOptions.h"
 
 namespace {
@@ -18,6 +25,7 @@ struct NumberLocale {
     wchar_t Decimal[16] = L".";    // at most 15 characters
     wchar_t Thousand[16] = L",";   // at most 15 characters
     UINT NegativeOrder = 1;
+    wchar_t NegativeSign[16] = L"-";  // not part of the record: the service takes it from the locale
 };
 
 UINT ReadLocaleInteger(LCTYPE type, UINT fallback) {
@@ -41,12 +49,67 @@ NumberLocale ReadNumberLocale() {
     ReadLocaleText(LOCALE_SDECIMAL, locale.Decimal);
     ReadLocaleText(LOCALE_STHOUSAND, locale.Thousand);
     locale.NegativeOrder = ReadLocaleInteger(LOCALE_INEGNUMBER, locale.NegativeOrder);
+    ReadLocaleText(LOCALE_SNEGATIVESIGN, locale.NegativeSign);
     return locale;
 }
 
 const NumberLocale& UserNumberLocale() {
     static const NumberLocale locale = ReadNumberLocale();
     return locale;
+}
+
+// What the time texts depend on besides the value: the system's zone, and the user's
+// short date and time pictures and designators. Either can be changed while the program
+// runs; they are looked at again at most once a second (the services behind them were
+// asked at every value), and what was made from the old ones is dropped.
+struct TimeSettings {
+    std::unique_ptr<LocaleDateTime> Texts;
+    std::wstring Pictures;  // the locale values Texts was made from
+    unsigned Generation = 0;  // counts the Texts made, for what is kept from them
+    ZoneOffsets SystemOffsets{nullptr};
+    TIME_ZONE_INFORMATION Zone;
+    bool Looked = false;
+    DWORD LookedAt = 0;
+};
+
+std::wstring UserPictures() {
+    std::wstring pictures;
+    for (LCTYPE type : {LOCALE_SSHORTDATE, LOCALE_STIMEFORMAT, LOCALE_S1159, LOCALE_S2359, LOCALE_ICALENDARTYPE}) {
+        wchar_t text[128] = L"";
+        GetLocaleInfoW(LOCALE_USER_DEFAULT, type, text, 128);
+        pictures += text;
+        pictures += L'\n';
+    }
+    return pictures;
+}
+
+TimeSettings& CurrentTimeSettings() {
+    static TimeSettings settings;
+    const DWORD now = GetTickCount();
+    if (!settings.Looked || now - settings.LookedAt >= 1000) {
+        TIME_ZONE_INFORMATION zone;
+        std::memset(&zone, 0, sizeof(zone));
+        GetTimeZoneInformation(&zone);
+        if (settings.Looked && std::memcmp(&zone, &settings.Zone, sizeof(zone)) != 0) settings.SystemOffsets.Clear();
+        settings.Zone = zone;
+        std::wstring pictures = UserPictures();
+        if (!settings.Texts || pictures != settings.Pictures) {
+            settings.Texts = std::make_unique<LocaleDateTime>(LOCALE_USER_DEFAULT);
+            settings.Pictures = std::move(pictures);
+            ++settings.Generation;
+        }
+        settings.Looked = true;
+        settings.LookedAt = now;
+    }
+    return settings;
+}
+
+// The day offsets of the zone given, or of the system's zone.
+ZoneOffsets& OffsetsFor(const TIME_ZONE_INFORMATION* zone, TimeSettings& settings) {
+    if (!zone) return settings.SystemOffsets;
+    static std::unique_ptr<ZoneOffsets> given;
+    if (!given || !given->Is(zone)) given = std::make_unique<ZoneOffsets>(zone);
+    return *given;
 }
 
 // Copies at most capacity - 1 characters and returns the new length.
@@ -84,7 +147,9 @@ constexpr AttributeLetter kAttributeLetters[] = {
 
 }  // namespace
 
-int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
+namespace {
+
+NUMBERFMTW UserNumberFormat(int decimals) {
     const NumberLocale& locale = UserNumberLocale();
     NUMBERFMTW format;
     format.NumDigits = decimals < 0 ? 0 : static_cast<UINT>(decimals);
@@ -93,6 +158,26 @@ int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
     format.lpDecimalSep = const_cast<wchar_t*>(locale.Decimal);
     format.lpThousandSep = const_cast<wchar_t*>(locale.Thousand);
     format.NegativeOrder = locale.NegativeOrder;
+    return format;
+}
+
+// FormatNumber of a whole number's decimal text, without making that text first.
+int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
+    const int laid = LayOutWhole(magnitude, negative, UserNumberFormat(0), UserNumberLocale().NegativeSign, out,
+                                 kNumberTextCapacity);
+    if (laid >= 0) return laid;
+    wchar_t digits[kNumberTextCapacity];
+    WriteUnsigned(magnitude, negative, digits);
+    return FormatNumber(digits, 0, out);
+}
+
+}  // namespace
+
+int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
+    const NUMBERFMTW format = UserNumberFormat(decimals);
+    // Laid out here where that gives the service's very text; the rest is asked.
+    const int laid = LayOutNumber(digits, format, UserNumberLocale().NegativeSign, out, kNumberTextCapacity);
+    if (laid >= 0) return laid;
     const int written = GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits, &format, out, kNumberTextCapacity);
     if (written > 0) return written - 1;
     // Not a number the locale service accepts, or longer than the text holds: the
@@ -102,10 +187,8 @@ int FormatNumber(const wchar_t* digits, int decimals, wchar_t* out) {
 }
 
 int FormatCount(int64_t value, wchar_t* out) {
-    wchar_t digits[kNumberTextCapacity];
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    WriteUnsigned(magnitude, value < 0, digits);
-    return FormatNumber(digits, 0, out);
+    return FormatWhole(magnitude, value < 0, out);
 }
 
 int AutomaticUnit(uint64_t bytes) {
@@ -153,12 +236,15 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
     if (unit == kUnitAutomatic) unit = AutomaticUnit(bytes);
     if (unit < kUnitBytes || unit > kUnitGB) unit = kUnitBytes;
 
-    wchar_t digits[kNumberTextCapacity];
-    SizeDigits(bytes, unit, digits);
-    wchar_t number[kNumberTextCapacity];
-    FormatNumber(digits, kUnitDecimals[unit], number);
-
-    int length = Append(out, 0, kSizeTextCapacity, number);
+    static_assert(kSizeTextCapacity >= kNumberTextCapacity, "the number is written in place");
+    int length;
+    if (unit == kUnitBytes) {
+        length = FormatWhole(bytes, false, out);
+    } else {
+        wchar_t digits[kNumberTextCapacity];
+        SizeDigits(bytes, unit, digits);
+        length = FormatNumber(digits, kUnitDecimals[unit], out);
+    }
     if (alwaysUnit || unit != kUnitBytes) {
         length = Append(out, length, kSizeTextCapacity, L" ");
         length = Append(out, length, kSizeTextCapacity, GetText(100 + unit));
@@ -166,22 +252,53 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
     return length;
 }
 
+// Short copies as plain loops: a call into the C runtime costs more than these.
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
 int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, wchar_t* out) {
     out[0] = 0;
     if (fileTimeUtc == 0) return 0;
     uint64_t shown = fileTimeUtc;
-    if (!gmt && !UtcToLocal(fileTimeUtc, shown, zone)) return 0;
-    FILETIME ft = {static_cast<DWORD>(shown), static_cast<DWORD>(shown >> 32)};
-    SYSTEMTIME st;
-    if (!FileTimeToSystemTime(&ft, &st) || st.wYear <= 1985) return 0;
+    TimeSettings& settings = CurrentTimeSettings();
+    if (!gmt && !OffsetsFor(zone, settings).ToLocal(fileTimeUtc, shown)) return 0;
 
-    wchar_t date[128] = L"";
-    wchar_t time[128] = L"";
-    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, date, 128)) date[0] = 0;
-    if (!GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, time, 128)) time[0] = 0;
-    int length = Append(out, 0, kTimeTextCapacity, date);
-    length = Append(out, length, kTimeTextCapacity, L" ");
-    return Append(out, length, kTimeTextCapacity, time);
+    // The rows of a listing share their days more often than not: the calendar fields
+    // and the date text of a day are made once and kept in a small table by day.
+    LocaleDateTime& texts = *settings.Texts;
+    struct KeptDay {
+        uint64_t Day = UINT64_MAX;
+        unsigned Generation = 0;
+        SYSTEMTIME Date;
+        int Length;  // -1: no text for the day (1985 or earlier)
+        wchar_t Text[128];
+    };
+    static KeptDay kept[64];
+    const uint64_t day = shown / kTicksPerDay;
+    KeptDay& k = kept[day % 64];
+    if (k.Day != day || k.Generation != settings.Generation) {
+        if (!SplitFileTime(shown, k.Date)) return 0;
+        k.Length = k.Date.wYear <= 1985 ? -1 : texts.ShortDate(k.Date, k.Text, 128);
+        k.Day = day;
+        k.Generation = settings.Generation;
+    }
+    if (k.Length < 0) return 0;
+
+    // Date, one space, time; each part at most 127 characters, so both fit.
+    static_assert(kTimeTextCapacity >= 128 + 128, "room for both parts");
+    int length = k.Length;
+    if (length < 32) {
+        std::memcpy(out, k.Text, 32 * sizeof(wchar_t));  // one copy of fixed size for the usual short date
+    } else {
+        for (int i = 0; i < length; ++i) out[i] = k.Text[i];
+    }
+    out[length++] = L' ';
+    SYSTEMTIME st = k.Date;
+    const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
+    st.wHour = static_cast<WORD>(ms / 3600000);
+    st.wMinute = static_cast<WORD>(ms / 60000 % 60);
+    st.wSecond = static_cast<WORD>(ms / 1000 % 60);
+    st.wMilliseconds = static_cast<WORD>(ms % 1000);
+    length += texts.Time(st, out + length, 128);
+    return length;
 }
 
 int FormatTime(uint64_t fileTimeUtc, wchar_t* out) {

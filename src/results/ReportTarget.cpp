@@ -1,9 +1,40 @@
 #include <windows.h>
 
+#include <emmintrin.h>
+
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 
 #include "results/ReportWriter.h"
+
+namespace {
+
+// Whether 16 bytes read from p stay within p's page: reading past a text's terminator
+// is harmless there, never into the next page, which may not exist.
+inline bool BlockInPage(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16; }
+
+// Copies text up to its terminator, at most limit units, and returns the count; 8 units
+// at a time where that can be read in one block. Writes nothing beyond out[limit - 1].
+size_t CopyUnits(wchar_t* out, const wchar_t* text, size_t limit) {
+    size_t k = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (;;) {
+        if (k + 8 <= limit && BlockInPage(text + k)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), block);
+            const int ends = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
+            if (ends) return k + (__builtin_ctz(ends) >> 1);
+            k += 8;
+            continue;
+        }
+        if (k == limit || !text[k]) return k;
+        out[k] = text[k];
+        ++k;
+    }
+}
+
+}  // namespace
 
 ReportTarget::ReportTarget() = default;
 
@@ -79,6 +110,54 @@ bool ReportTarget::Write(const void* data, size_t bytes) {
     return ok;
 }
 
+bool ReportTarget::MakeRoom(size_t bytes) {
+    if (kBufferBytes - used_ >= bytes) return true;
+    return Flush();
+}
+
+bool ReportTarget::WriteAsciiBytes(const char* text, size_t length) {
+    if (!handle_) return false;
+    const bool ok = MakeRoom(length);
+    if (length > kBufferBytes - used_) return Write(text, length) && ok;
+    std::memcpy(buffer_.get() + used_, text, length);
+    used_ += length;
+    return ok;
+}
+
+bool ReportTarget::WriteAsciiUnits(const char* text, size_t length) {
+    if (!handle_) return false;
+    const bool ok = MakeRoom(length * sizeof(wchar_t));
+    if (length * sizeof(wchar_t) > kBufferBytes - used_) {
+        bool written = true;
+        for (size_t i = 0; i < length; ++i) {
+            const wchar_t unit = static_cast<unsigned char>(text[i]);
+            written = Write(&unit, sizeof(unit)) && written;
+        }
+        return written && ok;
+    }
+    wchar_t* out = reinterpret_cast<wchar_t*>(buffer_.get() + used_);
+    for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(text[i]);
+    used_ += length * sizeof(wchar_t);
+    return ok;
+}
+
+bool ReportTarget::WriteLongTextThen(const wchar_t* text, wchar_t after) {
+    if (!handle_) return false;
+    // As WriteText: copied while measured, a text longer than kDirectUnits finished by
+    // the measured path.
+    bool ok = MakeRoom((kDirectUnits + 1) * sizeof(wchar_t));
+    wchar_t* out = reinterpret_cast<wchar_t*>(buffer_.get() + used_);
+    size_t k = CopyUnits(out, text, kDirectUnits);
+    if (k == kDirectUnits && text[k]) {
+        used_ += k * sizeof(wchar_t);
+        ok = WriteText(text + k, std::wcslen(text + k)) && ok;
+        return WriteText(&after, 1) && ok;
+    }
+    out[k++] = after;
+    used_ += k * sizeof(wchar_t);
+    return ok;
+}
+
 bool ReportTarget::WriteText(const wchar_t* text, size_t length) {
     // wchar_t is a UTF-16 unit stored little-endian on every Windows target.
     return Write(text, length * sizeof(wchar_t));
@@ -91,8 +170,7 @@ bool ReportTarget::WriteText(const wchar_t* text) {
     bool ok = true;
     if (kBufferBytes - used_ < kDirectUnits * sizeof(wchar_t)) ok = Flush();
     wchar_t* out = reinterpret_cast<wchar_t*>(buffer_.get() + used_);
-    size_t k = 0;
-    for (; k < kDirectUnits && text[k]; ++k) out[k] = text[k];
+    const size_t k = CopyUnits(out, text, kDirectUnits);
     used_ += k * sizeof(wchar_t);
     if (k < kDirectUnits || !text[k]) return ok;
     return WriteText(text + k, std::wcslen(text + k)) && ok;
@@ -151,6 +229,106 @@ bool ReportTarget::WriteAnsi(const wchar_t* text, size_t length) {
     size_t bytes = made > 0 ? static_cast<size_t>(made) : 0;
     if (bytes > kAnsiPieceBytes) bytes = kAnsiPieceBytes;
     return Write(ansi_.data(), bytes) && ok;
+}
+
+namespace {
+
+// Moves bytes[0 .. count) to bytes[1 .. count], 16 at a time from the end: each block is
+// read before the store of the block above can reach it.
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+void MoveUpOneByte(uint8_t* bytes, size_t count) {
+    size_t i = count;
+    for (; i >= 16; i -= 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i - 15),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 16)));
+    for (; i > 0; --i) bytes[i] = bytes[i - 1];
+}
+
+const char kFieldEnds[3][4] = {"", ",", "\r\n"};
+const size_t kFieldEndLengths[3] = {0, 1, 2};
+
+}  // namespace
+
+bool ReportTarget::WriteCsvField(const wchar_t* text, FieldEnd end) {
+    if (!handle_) return false;
+    // Converted, checked for quoting and quoted in one pass straight into the buffer.
+    // Whatever this pass does not do exactly as the measured path (a unit the code page
+    // maps to more than one byte, a surrogate, a piece that reaches the cut) is left to
+    // that path; nothing is kept of the pass until it completes.
+    const bool ok = MakeRoom(kAnsiPieceBytes + 1 + 4);
+    if (!ansiTableRead_) {
+        ansiTable_ = SingleByteTable();
+        ansiTableRead_ = true;
+    }
+    const uint8_t* table = ansiTable_;
+    uint8_t* out = buffer_.get() + used_;
+    size_t k = 0;
+    bool quoted = false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i comma = _mm_set1_epi16(L',');
+    const __m128i quote = _mm_set1_epi16(L'"');
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const wchar_t* p = text;
+    for (;;) {
+        // Eight units at a time while they are plain ASCII: not the end, not a comma or
+        // a quote. Room stays for the closing quote.
+        if (k + 9 <= kAnsiPieceBytes && BlockInPage(p)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, nonAscii), zero);
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, zero),
+                                                 _mm_or_si128(_mm_cmpeq_epi16(block, comma), _mm_cmpeq_epi16(block, quote)));
+            const int plain = _mm_movemask_epi8(_mm_andnot_si128(special, ascii));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(block, block));
+            if (plain == 0xFFFF) {
+                k += 8;
+                p += 8;
+                continue;
+            }
+            const int count = __builtin_ctz(~plain) >> 1;  // plain units before the first other one
+            k += count;
+            p += count;
+        }
+        const wchar_t c = *p;
+        if (!c) break;
+        if (k + 4 > kAnsiPieceBytes) return WriteCsvFieldMeasured(text, end) && ok;  // up to 3 now, 1 to close
+        if (c < 0x80) {
+            if (c == L'"' || c == L',') {
+                if (!quoted) {
+                    // Nothing before the first comma or quote needed doubling.
+                    MoveUpOneByte(out, k);
+                    out[0] = '"';
+                    ++k;
+                    quoted = true;
+                }
+                if (c == L'"') out[k++] = '"';
+            }
+            out[k++] = static_cast<uint8_t>(c);
+        } else {
+            if (!table || (c >= 0xD800 && c <= 0xDFFF)) return WriteCsvFieldMeasured(text, end) && ok;
+            out[k++] = table[c];
+        }
+        ++p;
+    }
+    if (quoted) out[k++] = '"';
+    std::memcpy(out + k, kFieldEnds[static_cast<int>(end)], 4);  // one store; only the end's own bytes count
+    used_ += k + kFieldEndLengths[static_cast<int>(end)];
+    return ok;
+}
+
+bool ReportTarget::WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end) {
+    const char* after = kFieldEnds[static_cast<int>(end)];
+    const size_t afterLength = kFieldEndLengths[static_cast<int>(end)];
+    const size_t length = std::wcslen(text);
+    if (!std::wcspbrk(text, L",\"")) return WriteAnsi(text, length) && WriteAsciiBytes(after, afterLength);
+    quoted_.assign(1, L'"');
+    for (const wchar_t* quote; (quote = std::wcschr(text, L'"')) != nullptr; text = quote + 1) {
+        quoted_.append(text, quote + 1);
+        quoted_ += L'"';
+    }
+    quoted_.append(text);
+    quoted_ += L'"';
+    const bool ok = WriteAnsi(quoted_.data(), quoted_.size());
+    return WriteAsciiBytes(after, afterLength) && ok;
 }
 
 bool ReportTarget::Close() {

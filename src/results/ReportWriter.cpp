@@ -21,15 +21,14 @@ void RefreshHeaderLine(ResultsList& list) {
     if (gOptions) list.SetExportHeaderLine(gOptions->AddExportHeaderLine != 0);
 }
 
-// A CSV field that holds a comma or a quote: quoted, with its quotes doubled.
-void CsvField(const wchar_t* text, std::wstring& out) {
-    out.assign(1, L'"');
-    for (const wchar_t* quote; (quote = std::wcschr(text, L'"')) != nullptr; text = quote + 1) {
-        out.append(text, quote + 1);
-        out += L'"';
-    }
-    out.append(text);
-    out += L'"';
+// Rows this far ahead of the one being written are asked into the cache: a large list
+// lies far beyond the caches, and its rows are read once each.
+constexpr int kPrefetchAhead = 4;
+
+void PrefetchRow(const RowHeader* row, size_t rowSize) {
+    if (!row) return;
+    const char* bytes = reinterpret_cast<const char*>(row);
+    for (size_t at = 0; at < rowSize; at += 64) __builtin_prefetch(bytes + at);
 }
 
 }  // namespace
@@ -81,28 +80,24 @@ bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
 
 bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, bool comma) {
     bool ok = true;
-    if (!comma) {
-        for (int id : visible_) {
-            ok = target.WriteText(CellText(row, id, Scratch(0))) && ok;
-            ok = target.WriteText(L"\t", 1) && ok;
-        }
-        return target.WriteText(L"\r\n", 2) && ok;
-    }
-    // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
-    for (size_t i = 0; i < visible_.size(); ++i) {
-        const wchar_t* text = CellText(row, visible_[i], Scratch(0));
-        size_t length = 0;
-        bool quote = false;
-        for (; text[length]; ++length) quote = quote || text[length] == L',' || text[length] == L'"';
-        if (quote) {
-            CsvField(text, field_);
-            ok = target.WriteAnsi(field_.data(), field_.size()) && ok;
+    const size_t count = visible_.size();
+    if (count == 0) return comma ? target.WriteAsciiBytes("\r\n", 2) : target.WriteAsciiUnits("\r\n", 2);
+    // The text of the next column is made before the current one is written, in the
+    // other of two scratch buffers: a text is then read well after it was stored,
+    // rather than straight after its last stores.
+    wchar_t* scratch[2] = {Scratch(0), Scratch(1)};
+    const wchar_t* text = CellText(row, visible_[0], scratch[0]);
+    for (size_t i = 0; i < count; ++i) {
+        const wchar_t* next = i + 1 < count ? CellText(row, visible_[i + 1], scratch[(i + 1) & 1]) : nullptr;
+        if (comma) {
+            // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
+            ok = target.WriteCsvField(text, next ? ReportTarget::FieldEnd::Comma : ReportTarget::FieldEnd::LineEnd) && ok;
         } else {
-            ok = target.WriteAnsi(text, length) && ok;
+            ok = target.WriteTextThen(text, L'\t') && ok;
         }
-        if (i + 1 < visible_.size()) ok = target.WriteAnsi(L",", 1) && ok;
+        text = next;
     }
-    return target.WriteAnsi(L"\r\n", 2) && ok;
+    return comma ? ok : target.WriteAsciiUnits("\r\n", 2) && ok;
 }
 
 bool ResultsList::WriteTabularRow(ReportTarget& target, const RowHeader& row) {
@@ -201,7 +196,9 @@ bool ResultsList::SaveAllRows(const wchar_t* path, int format) {
     WriteHeader(target, format);
     bool failed = false;
     RowStore& store = RowStorage();
+    const size_t rowSize = store.RowSize();
     for (int i = 0; i < store.Count(); ++i) {
+        PrefetchRow(store.At(i + kPrefetchAhead), rowSize);
         const RowHeader& row = *store.At(i);
         if (!ExportFilter(row)) continue;
         if (!WriteRow(target, row, format)) {

@@ -1,6 +1,8 @@
 #pragma once
 // The open target of a report: a file or standard output, written through one large
 // buffer so that a report costs a few big WriteFile calls rather than one per field.
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +32,36 @@ public:
     // One piece converted on its own to the system ANSI code page (the system's
     // default character for what the code page cannot hold), at most kAnsiPieceBytes.
     bool WriteAnsi(const wchar_t* text, size_t length);
+    // One comma-delimited field as one such piece: the text, or, when it holds a comma
+    // or a double quote, the text in double quotes with its double quotes doubled. Then
+    // what ends it: nothing, a comma or the line end, each a piece of its own.
+    enum class FieldEnd { None, Comma, LineEnd };
+    bool WriteCsvField(const wchar_t* text, FieldEnd end);
+    // A NUL-terminated text and one more unit after it (a field and its delimiter).
+    bool WriteTextThen(const wchar_t* text, wchar_t after) {
+        // Written here, in the caller's loop, for the usual short text: up to 32 units
+        // copied 8 at a time while each block can be read within its page.
+        if (handle_ && kBufferBytes - used_ >= (kDirectUnits + 1) * sizeof(wchar_t)) {
+            wchar_t* out = reinterpret_cast<wchar_t*>(buffer_.get() + used_);
+            const __m128i zero = _mm_setzero_si128();
+            for (size_t k = 0; k < 32; k += 8) {
+                if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 16) break;
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), block);
+                const int ends = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
+                if (ends) {
+                    const size_t length = k + (__builtin_ctz(ends) >> 1);
+                    out[length] = after;
+                    used_ += (length + 1) * sizeof(wchar_t);
+                    return true;
+                }
+            }
+        }
+        return WriteLongTextThen(text, after);
+    }
+    // Bytes known to be ASCII (delimiters, line ends), one byte each or as UTF-16 units.
+    bool WriteAsciiBytes(const char* text, size_t length);
+    bool WriteAsciiUnits(const char* text, size_t length);
 
     bool Flush();
     // Flushes when the buffered bytes have waited a second or more (row-by-row output).
@@ -43,6 +75,10 @@ public:
 
 private:
     bool WriteThrough(const uint8_t* data, size_t bytes);
+    // Flushes when fewer than bytes are free; false when that flush failed.
+    bool MakeRoom(size_t bytes);
+    bool WriteLongTextThen(const wchar_t* text, wchar_t after);
+    bool WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end);
 
     void* handle_ = nullptr;
     bool ownsHandle_ = false;
@@ -52,4 +88,7 @@ private:
     unsigned long error_ = 0;
     unsigned long lastFlushTick_ = 0;
     std::string ansi_;
+    std::wstring quoted_;  // a quoted CSV field being built
+    const uint8_t* ansiTable_ = nullptr;  // the single-byte code page's table, once read
+    bool ansiTableRead_ = false;
 };

@@ -202,6 +202,6 @@ private:
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;
     bool outOfMemory_ = false;
-    std::wstring field_;  // one CSV field or tabular line being built
+    std::wstring field_;  // the tabular line being built
     std::vector<uint64_t> sortItems_;  // sort workspace, kept for the next sort
 };

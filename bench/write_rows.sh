@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Writes 1,000,000 file rows as CSV and as tab-delimited text, with the five cheap text
+# columns and with all sixteen columns of the default column state, under the project's
+# Wine, and prints each writer's time against one buffered stream writing the same bytes.
+#   bench/write_rows.sh [ROWS]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$here"
+rows="${1:-1000000}"
+
+scripts/build --target bench_write_rows >/dev/null
+
+export LC_ALL=C.UTF-8 TZ=UTC
+scripts/wine-env --server
+for set in text all; do
+    scripts/wine-env wine64 build/bench/bench_write_rows.exe "$rows" "$set" </dev/null 2>/dev/null | tr -d '\r'
+done

@@ -1,0 +1,157 @@
+// The report target's one-pass writers against the plain way of writing the same
+// pieces: comma-delimited fields converted to the ANSI code page as whole pieces, and
+// UTF-16 texts copied unit by unit.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <random>
+#include <string>
+
+#include "TempTree.h"
+#include "results/ReportWriter.h"
+
+using testsupport::ReadFileBytes;
+using testsupport::TempTree;
+using testsupport::Utf16Bytes;
+
+namespace {
+
+constexpr size_t kCut = ReportTarget::kAnsiPieceBytes;
+
+// A CSV field as the plain way writes it: quoted when it holds a comma or a double
+// quote, converted as one piece, cut to kCut bytes.
+std::string PlainCsvField(const std::wstring& text, const char* after) {
+    std::wstring piece = text;
+    if (text.find_first_of(L",\"") != std::wstring::npos) {
+        piece = L"\"";
+        for (wchar_t c : text) {
+            if (c == L'"') piece += L'"';
+            piece += c;
+        }
+        piece += L'"';
+    }
+    std::string bytes;
+    if (!piece.empty()) {
+        const int needed = WideCharToMultiByte(CP_ACP, 0, piece.data(), static_cast<int>(piece.size()), nullptr, 0, nullptr, nullptr);
+        bytes.resize(needed > 0 ? needed : 0);
+        if (needed > 0)
+            WideCharToMultiByte(CP_ACP, 0, piece.data(), static_cast<int>(piece.size()), bytes.data(), needed, nullptr, nullptr);
+        if (bytes.size() > kCut) bytes.resize(kCut);
+    }
+    return bytes + after;
+}
+
+// Texts of every kind a column can hold: plain, with commas and quotes, characters the
+// code page holds (é), maps best-fit (Ω) or not at all (中), surrogate pairs and lone
+// surrogates, line breaks; mostly short, some around and far beyond the piece cut.
+std::wstring RandomText(std::mt19937_64& random) {
+    static const wchar_t kUnits[] = {L'a', L'Z', L'0', L' ', L'.', L',', L'"', L'\t', L'\r', L'\n', 0xE9, 0x3A9, 0x4E2D, 0x7F, 0x80, 0xFF, 0x100};
+    size_t length;
+    switch (random() % 10) {
+        case 0: length = 0; break;
+        case 1: length = kCut - 8 + random() % 16; break;
+        case 2: length = random() % 3 == 0 ? 20000 + random() % 5000 : random() % 200; break;
+        default: length = random() % 40;
+    }
+    std::wstring text;
+    const bool plain = random() % 3 == 0;  // long runs of plain ASCII
+    while (text.size() < length) {
+        if (plain) {
+            text += static_cast<wchar_t>(L'a' + random() % 26);
+            if (random() % 500 == 0) text += L',';
+            continue;
+        }
+        const int pick = static_cast<int>(random() % 40);
+        if (pick == 0) {
+            text += static_cast<wchar_t>(0xD83D);  // a pair: U+1F600
+            text += static_cast<wchar_t>(0xDE00);
+        } else if (pick == 1) {
+            text += static_cast<wchar_t>(0xDC00 + random() % 0x400);  // a lone low surrogate
+        } else if (pick < 20) {
+            text += static_cast<wchar_t>(L'a' + random() % 26);
+        } else {
+            text += kUnits[random() % (sizeof(kUnits) / sizeof(kUnits[0]))];
+        }
+    }
+    return text;
+}
+
+// A text whose terminator is the last unit of a readable page, the next page unreadable:
+// any read beyond the terminator faults.
+class GuardedText {
+public:
+    explicit GuardedText(const std::wstring& text) {
+        const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        const size_t pages = (bytes + 4095) / 4096;
+        base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, (pages + 1) * 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        VirtualProtect(base_ + pages * 4096, 4096, PAGE_NOACCESS, &old);
+        text_ = reinterpret_cast<wchar_t*>(base_ + pages * 4096 - bytes);
+        memcpy(text_, text.c_str(), bytes);
+    }
+    ~GuardedText() { VirtualFree(base_, 0, MEM_RELEASE); }
+    const wchar_t* Text() const { return text_; }
+
+private:
+    uint8_t* base_;
+    wchar_t* text_;
+};
+
+TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
+    TempTree tree;
+    const std::wstring path = tree.Path(L"out.csv");
+    std::mt19937_64 random(41);
+    for (int round = 0; round < 4; ++round) {
+        ReportTarget target;
+        ASSERT_TRUE(target.Open(path.c_str()));
+        std::string expected;
+        for (int i = 0; i < 3000; ++i) {
+            const std::wstring text = RandomText(random);
+            const ReportTarget::FieldEnd end = i % 7 == 6 ? ReportTarget::FieldEnd::LineEnd
+                                               : (i % 11 == 0 ? ReportTarget::FieldEnd::None : ReportTarget::FieldEnd::Comma);
+            const char* after = end == ReportTarget::FieldEnd::LineEnd ? "\r\n" : (end == ReportTarget::FieldEnd::None ? "" : ",");
+            expected += PlainCsvField(text, after);
+            if (i % 5 == 0) {
+                GuardedText guarded(text);
+                ASSERT_TRUE(target.WriteCsvField(guarded.Text(), end));
+            } else {
+                ASSERT_TRUE(target.WriteCsvField(text.c_str(), end));
+            }
+        }
+        ASSERT_TRUE(target.Close());
+        const std::string written = ReadFileBytes(path);
+        ASSERT_EQ(written.size(), expected.size());
+        // The first difference, for a readable failure.
+        size_t at = 0;
+        while (at < written.size() && written[at] == expected[at]) ++at;
+        ASSERT_EQ(at, written.size()) << "first difference at byte " << at;
+    }
+}
+
+TEST(ReportTarget, TextsThenADelimiterAreTheirUnits) {
+    TempTree tree;
+    const std::wstring path = tree.Path(L"out.txt");
+    std::mt19937_64 random(43);
+    ReportTarget target;
+    ASSERT_TRUE(target.Open(path.c_str()));
+    std::wstring expected;
+    for (int i = 0; i < 4000; ++i) {
+        std::wstring text = RandomText(random);
+        // A unit of zero ends the text wherever it stands.
+        if (i % 13 == 0 && !text.empty()) text[random() % text.size()] = 0;
+        const std::wstring shown = text.c_str();
+        if (i % 3 == 0) {
+            GuardedText guarded(shown);
+            ASSERT_TRUE(target.WriteTextThen(guarded.Text(), L'\t'));
+            ASSERT_TRUE(target.WriteText(guarded.Text()));
+            expected += shown + L"\t" + shown;
+        } else {
+            ASSERT_TRUE(target.WriteTextThen(text.c_str(), i % 2 ? L'\t' : L'\n'));
+            expected += shown + (i % 2 ? L"\t" : L"\n");
+        }
+    }
+    ASSERT_TRUE(target.Close());
+    EXPECT_TRUE(ReadFileBytes(path) == Utf16Bytes(expected));
+}
+
+}  // namespace
