@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,33 @@ public:
     int ShortDate(const SYSTEMTIME& st, wchar_t* out, int capacity);
     // What GetTimeFormatW(locale, 0, &st, nullptr, out, capacity) writes.
     int Time(const SYSTEMTIME& st, wchar_t* out, int capacity);
+    // Time of the given date with the time of day given in milliseconds (below a day).
+    int TimeOfDay(const SYSTEMTIME& date, uint32_t milliseconds, wchar_t* out, int capacity) {
+        const uint32_t seconds = milliseconds / 1000;
+        const uint32_t hour = seconds / 3600;
+        if (!hours_.empty() && capacity > HourText::kUnits) {
+            const HourText& text = hours_[hour];
+            const uint32_t minute = seconds / 60 % 60;
+            const uint32_t second = seconds % 60;
+            std::memcpy(out, text.Text, sizeof(text.Text));  // the whole block: one copy of fixed size
+            if (text.Minute >= 0) {
+                out[text.Minute] = static_cast<wchar_t>(L'0' + minute / 10);
+                out[text.Minute + 1] = static_cast<wchar_t>(L'0' + minute % 10);
+            }
+            if (text.Second >= 0) {
+                out[text.Second] = static_cast<wchar_t>(L'0' + second / 10);
+                out[text.Second + 1] = static_cast<wchar_t>(L'0' + second % 10);
+            }
+            out[text.Length] = 0;
+            return text.Length;
+        }
+        SYSTEMTIME st = date;
+        st.wHour = static_cast<WORD>(hour);
+        st.wMinute = static_cast<WORD>(seconds / 60 % 60);
+        st.wSecond = static_cast<WORD>(seconds % 60);
+        st.wMilliseconds = static_cast<WORD>(milliseconds % 1000);
+        return Time(st, out, capacity);
+    }
 
     // Whether the pictures are laid out here.
     bool LaysOutDate() const { return !datePieces_.empty(); }
@@ -35,6 +63,7 @@ public:
         uint16_t Length;
     };
     class TextCache;
+    // One hour's time text with zeros for the minutes and seconds.
     struct HourText {
         static constexpr int kUnits = 31;
         wchar_t Text[kUnits + 1];  // zeros for minutes and seconds, then terminators

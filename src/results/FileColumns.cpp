@@ -1,6 +1,9 @@
 // The file column table: the text and the order of every column of a file row.
 #include <windows.h>
 
+#include <emmintrin.h>
+
+#include <cstdint>
 #include <cwchar>
 
 #include "results/FileResultsList.h"
@@ -46,6 +49,30 @@ uint64_t Key32(int32_t v) { return static_cast<uint32_t>(v) ^ 0x80000000u; }
 uint64_t Key64(int64_t v) { return static_cast<uint64_t>(v) ^ 0x8000000000000000ull; }
 
 const wchar_t kHex[] = L"0123456789ABCDEF";
+
+// The part of a name after its last ".", or "" without one. Eight units at a time while
+// a block can be read within its page: every row's name is scanned for each report.
+const wchar_t* ExtensionOf(const wchar_t* name) {
+    const wchar_t* dot = nullptr;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dots = _mm_set1_epi16(L'.');
+    for (const wchar_t* p = name;;) {
+        if ((reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)));
+            unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, dots)));
+            if (ends) found &= (ends & (0u - ends)) - 1;  // dots before the end only
+            if (found) dot = p + ((31 - __builtin_clz(found)) >> 1);
+            if (ends) break;
+            p += 8;
+            continue;
+        }
+        if (!*p) break;
+        if (*p == L'.') dot = p;
+        ++p;
+    }
+    return dot ? dot + 1 : L"";
+}
 
 }  // namespace
 
@@ -119,13 +146,8 @@ const wchar_t* FileResultsList::ColumnText(const RowHeader& header, int id, wcha
         case kAttributes:
             FormatAttributes(row.Attributes, scratch);
             return scratch;
-        case kExtension: {
-            // A plain loop: the C runtime's wcsrchr is several times slower here.
-            const wchar_t* dot = nullptr;
-            for (const wchar_t* p = row.Name; *p; ++p)
-                if (*p == L'.') dot = p;
-            return dot ? dot + 1 : L"";
-        }
+        case kExtension:
+            return ExtensionOf(row.Name);
         case kDuplicateNumber:
             if (DuplicateMode()) FormatDecimal(row.DuplicateSet, scratch);
             return scratch;

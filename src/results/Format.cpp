@@ -163,8 +163,8 @@ NUMBERFMTW UserNumberFormat(int decimals) {
 
 // FormatNumber of a whole number's decimal text, without making that text first.
 int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
-    const int laid = LayOutWhole(magnitude, negative, UserNumberFormat(0), UserNumberLocale().NegativeSign, out,
-                                 kNumberTextCapacity);
+    static const NUMBERFMTW whole = UserNumberFormat(0);
+    const int laid = LayOutWhole(magnitude, negative, whole, UserNumberLocale().NegativeSign, out, kNumberTextCapacity);
     if (laid >= 0) return laid;
     wchar_t digits[kNumberTextCapacity];
     WriteUnsigned(magnitude, negative, digits);
@@ -291,13 +291,8 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
         for (int i = 0; i < length; ++i) out[i] = k.Text[i];
     }
     out[length++] = L' ';
-    SYSTEMTIME st = k.Date;
     const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
-    st.wHour = static_cast<WORD>(ms / 3600000);
-    st.wMinute = static_cast<WORD>(ms / 60000 % 60);
-    st.wSecond = static_cast<WORD>(ms / 1000 % 60);
-    st.wMilliseconds = static_cast<WORD>(ms % 1000);
-    length += texts.Time(st, out + length, 128);
+    length += texts.TimeOfDay(k.Date, ms, out + length, 128);
     return length;
 }
 

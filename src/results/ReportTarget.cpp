@@ -233,51 +233,64 @@ bool ReportTarget::WriteAnsi(const wchar_t* text, size_t length) {
 
 namespace {
 
-// Moves bytes[0 .. count) to bytes[1 .. count], 16 at a time from the end: each block is
-// read before the store of the block above can reach it.
+// Moves bytes[0 .. count) to bytes[1 .. count], 16 (then 8) at a time from the end: each
+// block is read before the store of the block above can reach it.
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
 void MoveUpOneByte(uint8_t* bytes, size_t count) {
     size_t i = count;
     for (; i >= 16; i -= 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i - 15),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 16)));
+    if (i >= 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i - 7),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i - 8)));
+        i -= 8;
+    }
     for (; i > 0; --i) bytes[i] = bytes[i - 1];
 }
 
-const char kFieldEnds[3][4] = {"", ",", "\r\n"};
-const size_t kFieldEndLengths[3] = {0, 1, 2};
 
 }  // namespace
 
-bool ReportTarget::WriteCsvField(const wchar_t* text, FieldEnd end) {
+bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain) {
     if (!handle_) return false;
     // Converted, checked for quoting and quoted in one pass straight into the buffer.
     // Whatever this pass does not do exactly as the measured path (a unit the code page
     // maps to more than one byte, a surrogate, a piece that reaches the cut) is left to
     // that path; nothing is kept of the pass until it completes.
-    const bool ok = MakeRoom(kAnsiPieceBytes + 1 + 4);
+    // Room was made before the plain units were narrowed; making it now would flush them.
+    const bool ok = plain > 0 || MakeRoom(kAnsiPieceBytes + 1 + 4);
     if (!ansiTableRead_) {
         ansiTable_ = SingleByteTable();
+        // Code pages such as 1252 keep the Latin-1 letters above 0x9F as they are: those
+        // units narrow like ASCII.
+        latinKept_ = ansiTable_ != nullptr;
+        for (int u = 0xA0; u <= 0xFF && latinKept_; ++u) latinKept_ = ansiTable_[u] == u;
         ansiTableRead_ = true;
     }
     const uint8_t* table = ansiTable_;
     uint8_t* out = buffer_.get() + used_;
-    size_t k = 0;
+    size_t k = plain;
     bool quoted = false;
     const __m128i zero = _mm_setzero_si128();
-    const __m128i comma = _mm_set1_epi16(L',');
+    __m128i comma = _mm_set1_epi16(L',');
     const __m128i quote = _mm_set1_epi16(L'"');
-    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const wchar_t* p = text;
+    // Units that narrow to their own value: below 0x80, or with the Latin-1 letters kept,
+    // below 0x100 and not 0x80 to 0x9F.
+    const __m128i wideBits = _mm_set1_epi16(static_cast<short>(latinKept_ ? 0xFF00 : 0xFF80));
+    const __m128i controlBits = _mm_set1_epi16(static_cast<short>(0xFFE0));
+    const __m128i controls = _mm_set1_epi16(static_cast<short>(latinKept_ ? 0x0080 : 0xFFFF));
+    const wchar_t* p = text + plain;
     for (;;) {
-        // Eight units at a time while they are plain ASCII: not the end, not a comma or
-        // a quote. Room stays for the closing quote.
+        // Eight units at a time while they narrow as they are and are not the end, a
+        // quote, or a comma before the field is quoted. Room stays for the closing quote.
         if (k + 9 <= kAnsiPieceBytes && BlockInPage(p)) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, nonAscii), zero);
+            const __m128i narrow = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(block, controlBits), controls),
+                                                    _mm_cmpeq_epi16(_mm_and_si128(block, wideBits), zero));
             const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, zero),
                                                  _mm_or_si128(_mm_cmpeq_epi16(block, comma), _mm_cmpeq_epi16(block, quote)));
-            const int plain = _mm_movemask_epi8(_mm_andnot_si128(special, ascii));
+            const int plain = _mm_movemask_epi8(_mm_andnot_si128(special, narrow));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(block, block));
             if (plain == 0xFFFF) {
                 k += 8;
@@ -299,6 +312,7 @@ bool ReportTarget::WriteCsvField(const wchar_t* text, FieldEnd end) {
                     out[0] = '"';
                     ++k;
                     quoted = true;
+                    comma = zero;  // inside the quotes a comma is written as it is
                 }
                 if (c == L'"') out[k++] = '"';
             }

@@ -36,7 +36,36 @@ public:
     // or a double quote, the text in double quotes with its double quotes doubled. Then
     // what ends it: nothing, a comma or the line end, each a piece of its own.
     enum class FieldEnd { None, Comma, LineEnd };
-    bool WriteCsvField(const wchar_t* text, FieldEnd end);
+    bool WriteCsvField(const wchar_t* text, FieldEnd end) {
+        // Written here, in the caller's loop, for the usual short plain field: up to 32
+        // units of ASCII without a comma or a quote, narrowed 8 at a time.
+        size_t k = 0;
+        if (handle_ && kBufferBytes - used_ >= kAnsiPieceBytes + 1 + 4) {
+            uint8_t* out = buffer_.get() + used_;
+            const __m128i zero = _mm_setzero_si128();
+            for (; k < 32; k += 8) {
+                if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 16) break;
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
+                const int ends = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
+                const int live = ends ? (ends & -ends) - 1 : 0xFFFF;  // the bytes of the units before the end
+                const __m128i quoting = _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(L',')),
+                                                     _mm_cmpeq_epi16(block, _mm_set1_epi16(L'"')));
+                const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+                if ((_mm_movemask_epi8(_mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero))) | _mm_movemask_epi8(quoting)) & live)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(block, block));
+                if (ends) {
+                    const size_t length = k + (__builtin_ctz(ends) >> 1);
+                    const int e = static_cast<int>(end);
+                    for (int i = 0; i < 4; ++i) out[length + i] = static_cast<uint8_t>(kFieldEnds[e][i]);
+                    used_ += length + kFieldEndLengths[e];
+                    return true;
+                }
+            }
+        }
+        // The rest goes on from the blocks already narrowed here.
+        return WriteAnyCsvField(text, end, k);
+    }
     // A NUL-terminated text and one more unit after it (a field and its delimiter).
     bool WriteTextThen(const wchar_t* text, wchar_t after) {
         // Written here, in the caller's loop, for the usual short text: up to 32 units
@@ -78,7 +107,11 @@ private:
     // Flushes when fewer than bytes are free; false when that flush failed.
     bool MakeRoom(size_t bytes);
     bool WriteLongTextThen(const wchar_t* text, wchar_t after);
+    // A field whose first plain units were already narrowed into the buffer.
+    bool WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain);
     bool WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end);
+    static constexpr char kFieldEnds[3][4] = {"", ",", "\r\n"};
+    static constexpr size_t kFieldEndLengths[3] = {0, 1, 2};
 
     void* handle_ = nullptr;
     bool ownsHandle_ = false;
@@ -91,4 +124,5 @@ private:
     std::wstring quoted_;  // a quoted CSV field being built
     const uint8_t* ansiTable_ = nullptr;  // the single-byte code page's table, once read
     bool ansiTableRead_ = false;
+    bool latinKept_ = false;  // the table maps U+00A0 to U+00FF to the same bytes
 };

@@ -71,11 +71,18 @@ TEST_F(FileColumnsTest, EveryColumnOfAHandBuiltRow) {
 
 TEST_F(FileColumnsTest, ExtensionAndEmptyTexts) {
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
-        {L"README", L""}, {L".profile", L"profile"}, {L"archive.tar.gz", L"gz"}, {L"trailing.", L""}};
+        {L"README", L""}, {L".profile", L"profile"}, {L"archive.tar.gz", L"gz"}, {L"trailing.", L""},
+        {L"a.b", L"b"}, {L"seven.x", L"x"}, {L"eight.xy", L"xy"}, {L"sixteen_chars.ab", L"ab"},
+        {L"dot.in.first.block_then_a_long_tail_without_one", L"block_then_a_long_tail_without_one"},
+        {L"no_dot_in_a_name_longer_than_sixteen", L""}, {std::wstring(250, L'n') + L".last", L"last"}};
     for (const auto& [name, extension] : cases) {
         FileRecord* row = AddFile(list, {name});
         EXPECT_EQ(Text(row, 8), extension) << Narrow(name);
     }
+    // A name that was longer before a rename keeps its old tail after the terminator.
+    FileRecord* renamed = AddFile(list, {L"report"});
+    wcscpy(renamed->Name + 7, L"old.txt");
+    EXPECT_EQ(Text(renamed, 8), L"");
     // No match, no owner, zero times: empty texts.
     FileRecord* row = AddFile(list, {L"plain.bin"});
     for (int id : {3, 4, 5, 6, 11, 12, 14}) EXPECT_EQ(Text(row, id), L"") << "column " << id;
