@@ -1,8 +1,411 @@
 #include "engine/Duplicates.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "engine/SameContent.h"
 #include "engine/SearchEngine.h"
 
-// Seam: candidate collection and the duplicate pass plug in here.
-void SearchEngine::Collect(const DirEntry&, const wchar_t*) {}
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
-void SearchEngine::DuplicatePass() {}
+// How the pass reports, and why it can do so without comparing every pair.
+//
+// The rule the results follow: for every reference candidate d in walk order and every
+// later candidate i that is the same as d, d and i are placed in a group (a new one when
+// neither has one, else the group of the one that has it, nothing when both have one)
+// and each newly placed candidate is reported at once. "The same" is, in the content
+// modes, "identical content and a different path" (a file reached twice is not its own
+// duplicate); for duplicate names, "equal names" refined by identical or non-identical
+// content. Each of these relations is "members of one class whose labels differ": a
+// class of identical files labelled by path, a class of equal names labelled by
+// candidate or by content. Replaying the rule on one class c0 < c1 < ... (labels L) whose
+// labels are not all equal, with f the first position labelled unlike c0, gives:
+//   - at reference c0: a new group; report c0, then every member labelled unlike c0;
+//   - at each reference cj, 0 < j < f: report cj;
+//   - at reference cf: report every member after cf labelled like c0.
+// Classes never meet, so the pass walks the references in order and plays each class's
+// part at its step; group numbers follow from the order of the c0s. The classes of one
+// bucket (equal sizes, or equal names) are worked out when the walk reaches the bucket's
+// first member, so the progress shown follows the work done.
+
+namespace {
+
+using RtlUpcaseUnicodeCharFn = WCHAR(WINAPI*)(WCHAR);
+
+RtlUpcaseUnicodeCharFn UpcaseFunction() {
+    static RtlUpcaseUnicodeCharFn fn = reinterpret_cast<RtlUpcaseUnicodeCharFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlUpcaseUnicodeChar")));
+    return fn;
+}
+
+uint64_t HashText(const wchar_t* text) {
+    return XXH3_64bits(text, std::wcslen(text) * sizeof(wchar_t));
+}
+
+}  // namespace
+
+bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
+    size_t folderLength = std::wcslen(folder);
+    size_t nameLength = std::wcslen(name);
+    out[0] = 0;
+    if (folderLength + nameLength + 1 >= static_cast<size_t>(kPathCapacity)) return false;
+    std::memcpy(out, folder, folderLength * sizeof(wchar_t));
+    size_t at = folderLength;
+    if (folderLength == 0 || folder[folderLength - 1] != L'\\') out[at++] = L'\\';
+    std::memcpy(out + at, name, nameLength * sizeof(wchar_t));
+    out[at + nameLength] = 0;
+    return true;
+}
+
+std::wstring FoldCase(const wchar_t* text, size_t length) {
+    std::wstring folded(text, length);
+    if (RtlUpcaseUnicodeCharFn upcase = UpcaseFunction()) {
+        for (wchar_t& c : folded) c = upcase(c);
+    } else {
+        CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    }
+    return folded;
+}
+
+std::wstring DuplicateNameKey(const wchar_t* name, int compareMode) {
+    size_t length = std::min<size_t>(std::wcslen(name), 1023);
+    if (compareMode == 2) {
+        for (size_t i = length; i > 0; --i) {
+            if (name[i - 1] == L'.') {
+                length = i - 1;
+                break;
+            }
+        }
+    }
+    return FoldCase(name, length);
+}
+
+void FetchDirEntry(const wchar_t* fullPath, DirEntry& entry) {
+    std::memset(&entry, 0, sizeof entry);
+    if (!fullPath[0]) return;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(fullPath, &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0) continue;
+        entry.Attributes = data.dwFileAttributes;
+        entry.CreationTime = (static_cast<uint64_t>(data.ftCreationTime.dwHighDateTime) << 32) |
+                             data.ftCreationTime.dwLowDateTime;
+        entry.LastAccessTime = (static_cast<uint64_t>(data.ftLastAccessTime.dwHighDateTime) << 32) |
+                               data.ftLastAccessTime.dwLowDateTime;
+        entry.LastWriteTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                              data.ftLastWriteTime.dwLowDateTime;
+        entry.SizeHigh = data.nFileSizeHigh;
+        entry.SizeLow = data.nFileSizeLow;
+        entry.Reserved0 = data.dwReserved0;
+        entry.Reserved1 = data.dwReserved1;
+        static_assert(sizeof entry.Name == sizeof data.cFileName);
+        static_assert(sizeof entry.ShortName == sizeof data.cAlternateFileName);
+        std::memcpy(entry.Name, data.cFileName, sizeof entry.Name);
+        std::memcpy(entry.ShortName, data.cAlternateFileName, sizeof entry.ShortName);
+        entry.Name[kPathCapacity - 1] = 0;
+        entry.ShortName[13] = 0;
+        break;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+// --- Collecting ---
+
+int DuplicatePlan::Intern(StringList& list, InternIndex& index, const wchar_t* text) {
+    // The run empties the lists on its own; an index that no longer matches its list is
+    // rebuilt from it.
+    if (index.Indexed != list.Count()) {
+        index.Slots.clear();
+        for (int i = 0; i < list.Count(); ++i) index.Slots.emplace(HashText(list.Text(i)), i);
+        index.Indexed = list.Count();
+    }
+    uint64_t hash = HashText(text);
+    int found = -1;
+    auto [first, last] = index.Slots.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+        if (it->second > found && std::wcscmp(list.Text(it->second), text) == 0) found = it->second;
+    }
+    if (found >= 0) return found;
+    int added = list.Append(text);
+    index.Slots.emplace(hash, added);
+    index.Indexed = list.Count();
+    return added;
+}
+
+void DuplicatePlan::Collect(const DirEntry& entry, const wchar_t* folder) {
+    const SearchCriteria& criteria = engine_.Criteria;
+    if (criteria.SearchMode == kModeDuplicateNames) {
+        if (entry.IsDirectory() && criteria.DuplicateNamesMode != 1) return;
+    } else if (entry.IsDirectory() || entry.Size() == 0) {
+        return;
+    }
+    DuplicateCandidate candidate{};
+    candidate.FolderIndex = static_cast<uint32_t>(Intern(engine_.Folders, folders_, folder));
+    candidate.NameIndex = static_cast<uint32_t>(Intern(engine_.Names, names_, entry.Name));
+    candidate.SizeLow = entry.SizeLow;
+    candidate.SizeHigh = entry.SizeHigh;
+    candidate.HasDuplicate = 0;
+    engine_.Candidates.Append(candidate);
+}
+
+// --- The pass ---
+
+bool DuplicatePlan::KeepGoing() {
+    engine_.Callbacks.PumpMessages();
+    return engine_.StopFlag == 0;
+}
+
+void DuplicatePlan::Release() {
+    bucketOf_ = {};
+    bucketMembers_ = {};
+    buckets_ = {};
+    classOf_ = {};
+    positionOf_ = {};
+    classes_ = {};
+    names_ = {};
+    folders_ = {};
+}
+
+void DuplicatePlan::BuildBuckets() {
+    const RecordArray<DuplicateCandidate>& candidates = engine_.Candidates;
+    int n = candidates.Count();
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::vector<uint32_t> key(n);  // bucket key as a dense number
+    if (mode_ == kModeDuplicateNames) {
+        std::unordered_map<std::wstring, uint32_t> byName;
+        for (int i = 0; i < n; ++i) {
+            std::wstring name = DuplicateNameKey(engine_.Names.Text(candidates.At(i)->NameIndex), compareMode_);
+            key[i] = byName.try_emplace(std::move(name), static_cast<uint32_t>(byName.size())).first->second;
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[a] < key[b]; });
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return candidates.At(a)->Size() < candidates.At(b)->Size(); });
+    }
+    auto sameKey = [&](int a, int b) {
+        return mode_ == kModeDuplicateNames ? key[a] == key[b] : candidates.At(a)->Size() == candidates.At(b)->Size();
+    };
+    bucketOf_.assign(n, -1);
+    bucketMembers_ = std::move(order);
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && sameKey(bucketMembers_[start], bucketMembers_[end])) ++end;
+        int id = static_cast<int>(buckets_.size());
+        buckets_.push_back({start, end - start});
+        for (int k = start; k < end; ++k) bucketOf_[bucketMembers_[k]] = id;
+        start = end;
+    }
+}
+
+void DuplicatePlan::AddClass(std::vector<int> members, std::vector<int> labels) {
+    if (members.size() < 2) return;
+    SameClass added;
+    added.Members = std::move(members);
+    added.Labels = std::move(labels);
+    for (size_t t = 1; t < added.Labels.size(); ++t) {
+        if (added.Labels[t] != added.Labels[0]) {
+            added.FirstOther = static_cast<int>(t);
+            break;
+        }
+    }
+    if (added.FirstOther < 0) return;  // every pair is one file reached twice: nothing pairs
+    int id = static_cast<int>(classes_.size());
+    for (size_t t = 0; t < added.Members.size(); ++t) {
+        classOf_[added.Members[t]] = id;
+        positionOf_[added.Members[t]] = static_cast<int>(t);
+        // Every member has a partner labelled unlike itself.
+        if (mode_ == kModeNonDuplicates) engine_.Candidates.At(added.Members[t])->HasDuplicate = 1;
+    }
+    classes_.push_back(std::move(added));
+}
+
+// Content classes of members (ascending candidate indexes); classOf[k] for members[k].
+bool DuplicatePlan::ContentClasses(const std::vector<int>& members, std::vector<int>& classOf) {
+    std::vector<std::unique_ptr<wchar_t[]>> storage;
+    std::vector<const wchar_t*> paths;
+    for (int m : members) {
+        const DuplicateCandidate* c = engine_.Candidates.At(m);
+        storage.emplace_back(new wchar_t[kPathCapacity]);
+        JoinFullPath(engine_.Folders.Text(c->FolderIndex), engine_.Names.Text(c->NameIndex), storage.back().get());
+        paths.push_back(storage.back().get());
+    }
+    SameContentSorter sorter([this] { return KeepGoing(); });
+    return sorter.Sort(paths, classOf, nextContentClass_);
+}
+
+bool DuplicatePlan::Resolve(const Bucket& bucket) {
+    std::vector<int> members(bucketMembers_.begin() + bucket.Start, bucketMembers_.begin() + bucket.Start + bucket.Count);
+    const RecordArray<DuplicateCandidate>& candidates = engine_.Candidates;
+
+    if (mode_ != kModeDuplicateNames) {
+        // Identical content; a file reached twice under one path (ignoring case) is not
+        // its own duplicate, so members are labelled by path.
+        std::vector<int> contentOf;
+        if (!ContentClasses(members, contentOf)) return false;
+        std::unordered_map<int, std::vector<int>> byContent;
+        std::vector<int> classOrder;
+        for (size_t k = 0; k < members.size(); ++k) {
+            if (contentOf[k] < 0) continue;
+            auto [it, added] = byContent.try_emplace(contentOf[k]);
+            if (added) classOrder.push_back(contentOf[k]);
+            it->second.push_back(members[k]);
+        }
+        for (int content : classOrder) {
+            std::vector<int>& same = byContent[content];
+            std::unordered_map<std::wstring, int> pathLabels;
+            std::vector<int> labels;
+            wchar_t path[kPathCapacity];
+            for (int m : same) {
+                const DuplicateCandidate* c = candidates.At(m);
+                JoinFullPath(engine_.Folders.Text(c->FolderIndex), engine_.Names.Text(c->NameIndex), path);
+                std::wstring folded = FoldCase(path, std::wcslen(path));
+                labels.push_back(pathLabels.try_emplace(std::move(folded), static_cast<int>(pathLabels.size())).first->second);
+            }
+            AddClass(std::move(same), std::move(labels));
+        }
+        return true;
+    }
+
+    if (namesMode_ == 1 || namesMode_ == 2) {
+        std::vector<int> labels(members.size());
+        for (size_t k = 0; k < labels.size(); ++k) labels[k] = static_cast<int>(k);
+        AddClass(std::move(members), std::move(labels));
+        return true;
+    }
+
+    // Names refined by content: only equal sizes can hold identical content.
+    std::vector<int> contentOf(members.size(), -1);
+    std::unordered_map<uint64_t, std::vector<size_t>> bySize;
+    std::vector<uint64_t> sizeOrder;
+    for (size_t k = 0; k < members.size(); ++k) {
+        auto [it, added] = bySize.try_emplace(candidates.At(members[k])->Size());
+        if (added) sizeOrder.push_back(it->first);
+        it->second.push_back(k);
+    }
+    for (uint64_t size : sizeOrder) {
+        const std::vector<size_t>& positions = bySize[size];
+        if (positions.size() < 2) continue;
+        std::vector<int> sameSize;
+        for (size_t k : positions) sameSize.push_back(members[k]);
+        std::vector<int> classes;
+        if (!ContentClasses(sameSize, classes)) return false;
+        for (size_t j = 0; j < positions.size(); ++j) contentOf[positions[j]] = classes[j];
+    }
+    if (namesMode_ == 3) {
+        std::unordered_map<int, std::vector<int>> byContent;
+        std::vector<int> classOrder;
+        for (size_t k = 0; k < members.size(); ++k) {
+            if (contentOf[k] < 0) continue;
+            auto [it, added] = byContent.try_emplace(contentOf[k]);
+            if (added) classOrder.push_back(contentOf[k]);
+            it->second.push_back(members[k]);
+        }
+        for (int content : classOrder) {
+            std::vector<int>& same = byContent[content];
+            std::vector<int> labels(same.size());
+            for (size_t k = 0; k < labels.size(); ++k) labels[k] = static_cast<int>(k);
+            AddClass(std::move(same), std::move(labels));
+        }
+        return true;
+    }
+    // Non-identical content: pairs are equal names whose contents differ; a file that
+    // cannot be read differs from everything.
+    std::vector<int> labels(members.size());
+    for (size_t k = 0; k < members.size(); ++k)
+        labels[k] = contentOf[k] >= 0 ? contentOf[k] : -1 - static_cast<int>(k);
+    AddClass(std::move(members), std::move(labels));
+    return true;
+}
+
+void DuplicatePlan::Report(int candidate, int group) {
+    const DuplicateCandidate* c = engine_.Candidates.At(candidate);
+    const wchar_t* folder = engine_.Folders.Text(c->FolderIndex);
+    wchar_t path[kPathCapacity];
+    JoinFullPath(folder, engine_.Names.Text(c->NameIndex), path);
+    FoundEntry found{};
+    FetchDirEntry(path, found);
+    found.Folder = folder;
+    found.DuplicateGroup = group;
+    found.Match = nullptr;
+    found.SizeOnDisk = 0;
+    if (mode_ != kModeNonDuplicates) {
+        engine_.GroupAssignments.Append({static_cast<uint32_t>(candidate), static_cast<uint32_t>(group)});
+    }
+    engine_.Callbacks.AddEntry(found);
+}
+
+void DuplicatePlan::Step(int d) {
+    int id = classOf_[d];
+    if (id < 0) return;
+    if (mode_ == kModeNonDuplicates) return;
+    SameClass& same = classes_[id];
+    int p = positionOf_[d];
+    const std::vector<int>& m = same.Members;
+    const std::vector<int>& l = same.Labels;
+    if (p == 0) {
+        same.Group = ++lastGroup_;
+        Report(m[0], same.Group);
+        for (size_t t = 1; t < m.size(); ++t) {
+            if (l[t] != l[0]) Report(m[t], same.Group);
+        }
+    } else if (p < same.FirstOther) {
+        Report(d, same.Group);
+    } else if (p == same.FirstOther) {
+        for (size_t t = p + 1; t < m.size(); ++t) {
+            if (l[t] == l[0]) Report(m[t], same.Group);
+        }
+    }
+}
+
+void DuplicatePlan::Pass() {
+    EngineCallbacks& callbacks = engine_.Callbacks;
+    if (!KeepGoing()) return;
+    const SearchCriteria& criteria = engine_.Criteria;
+    mode_ = criteria.SearchMode;
+    namesMode_ = criteria.DuplicateNamesMode;
+    compareMode_ = criteria.DuplicateNamesCompareMode;
+    lastGroup_ = 0;
+    nextContentClass_ = 0;
+    classes_.clear();
+    buckets_.clear();
+
+    int n = engine_.Candidates.Count();
+    BuildBuckets();
+    classOf_.assign(n, -1);
+    positionOf_.assign(n, 0);
+
+    for (int d = 0; d + 1 < n; ++d) {
+        callbacks.DuplicateCheckProgress(d, n);
+        if (!KeepGoing()) return;
+        const Bucket& bucket = buckets_[bucketOf_[d]];
+        if (bucket.Count >= 2 && bucketMembers_[bucket.Start] == d) {
+            if (!Resolve(bucket)) return;
+        }
+        Step(d);
+    }
+    if (mode_ == kModeNonDuplicates) {
+        for (int d = 0; d < n; ++d) {
+            callbacks.DuplicateCheckProgress(d, n);
+            if (engine_.Candidates.At(d)->HasDuplicate == 0) Report(d, 0);
+        }
+    }
+}
+
+// --- Engine entry points ---
+
+void SearchEngine::Collect(const DirEntry& entry, const wchar_t* folder) {
+    if (!duplicatePlan_) duplicatePlan_ = std::make_unique<DuplicatePlan>(*this);
+    duplicatePlan_->Collect(entry, folder);
+}
+
+void SearchEngine::DuplicatePass() {
+    if (!duplicatePlan_) duplicatePlan_ = std::make_unique<DuplicatePlan>(*this);
+    duplicatePlan_->Pass();
+    duplicatePlan_->Release();
+}

@@ -1,3 +1,84 @@
 #pragma once
-// Per-run state of the duplicate pass.
-struct DuplicatePlan {};
+// Per-run state of the duplicate search: candidate interning during the walk, then the
+// pass that groups the candidates and reports them.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/EngineTypes.h"
+
+class SearchEngine;
+class StringList;
+
+// folder + "\" (unless the folder ends with one) + name into out; an empty text, and
+// false, when folder and name together with one separator reach 260 characters.
+bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out /* kPathCapacity */);
+
+// Every UTF-16 unit upper-cased on its own, the way ordinal comparisons that ignore case
+// fold text (CompareStringOrdinal): two texts compare equal ignoring case exactly when
+// their folded forms are equal.
+std::wstring FoldCase(const wchar_t* text, size_t length);
+
+// The part of a name that a duplicate-names search compares: the whole name, or with
+// compare mode 2 the name cut at its last "." (when it has one); at most 1,023 units.
+std::wstring DuplicateNameKey(const wchar_t* name, int compareMode);
+
+// Looks up and fills the directory entry of a full path by listing the path itself;
+// every field zero when there is none.
+void FetchDirEntry(const wchar_t* fullPath, DirEntry& entry);
+
+struct DuplicatePlan {
+    explicit DuplicatePlan(SearchEngine& engine) : engine_(engine) {}
+
+    void Collect(const DirEntry& entry, const wchar_t* folder);
+    void Pass();
+    void Release();  // frees everything the pass built
+
+private:
+    // Find-or-append with a hash index beside the list, so interning stays constant-time
+    // however many distinct names a tree holds.
+    struct InternIndex {
+        std::unordered_multimap<uint64_t, int> Slots;
+        int Indexed = 0;
+    };
+    static int Intern(StringList& list, InternIndex& index, const wchar_t* text);
+
+    // Candidates that may be the same as one another: equal sizes in the content modes,
+    // equal folded names in the duplicate-names mode. Listed ascending.
+    struct Bucket {
+        int Start;   // into bucketMembers_
+        int Count;
+    };
+    // Candidates that pair up: every two members whose labels differ are the same.
+    struct SameClass {
+        std::vector<int> Members;  // ascending candidate indexes
+        std::vector<int> Labels;
+        int FirstOther = -1;       // position of the first member labelled unlike the first; -1: none
+        int Group = 0;
+    };
+
+    void BuildBuckets();
+    bool Resolve(const Bucket& bucket);
+    bool ContentClasses(const std::vector<int>& members, std::vector<int>& classOf);
+    void AddClass(std::vector<int> members, std::vector<int> labels);
+    void Step(int d);
+    void Report(int candidate, int group);
+    bool KeepGoing();
+
+    SearchEngine& engine_;
+    InternIndex names_;
+    InternIndex folders_;
+
+    int mode_ = 0;
+    int namesMode_ = 0;
+    int compareMode_ = 0;
+    std::vector<int> bucketOf_;       // per candidate
+    std::vector<int> bucketMembers_;
+    std::vector<Bucket> buckets_;
+    std::vector<int> classOf_;        // per candidate; -1: pairs with nothing
+    std::vector<int> positionOf_;     // per candidate, within its class
+    std::vector<SameClass> classes_;
+    int nextContentClass_ = 0;
+    int lastGroup_ = 0;
+};

@@ -129,6 +129,7 @@ uint64_t SearchEngine::ComputeSizeOnDisk(const DirEntry& entry, const wchar_t* f
 namespace {
 
 using GetFileSecurityWFn = BOOL(WINAPI*)(LPCWSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD);
+using GetKernelObjectSecurityFn = BOOL(WINAPI*)(HANDLE, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD);
 using GetSecurityDescriptorOwnerFn = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, PSID*, LPBOOL);
 using LookupAccountSidWFn = BOOL(WINAPI*)(LPCWSTR, PSID, LPWSTR, LPDWORD, LPWSTR, LPDWORD, PSID_NAME_USE);
 using WNetGetUniversalNameWFn = DWORD(WINAPI*)(LPCWSTR, DWORD, LPVOID, LPDWORD);
@@ -149,6 +150,9 @@ struct SecurityServices {
     GetFileSecurityWFn getFileSecurity = nullptr;
     GetSecurityDescriptorOwnerFn getOwner = nullptr;
     LookupAccountSidWFn lookupAccountSid = nullptr;
+    // Only the single-open lookup of owner and entry time uses it; without it that
+    // lookup takes the path-based route.
+    GetKernelObjectSecurityFn getHandleSecurity = nullptr;
 
     SecurityServices() {
         module = LoadLibraryW(L"advapi32.dll");
@@ -159,6 +163,8 @@ struct SecurityServices {
             reinterpret_cast<void*>(GetProcAddress(module, "GetSecurityDescriptorOwner")));
         lookupAccountSid = reinterpret_cast<LookupAccountSidWFn>(
             reinterpret_cast<void*>(GetProcAddress(module, "LookupAccountSidW")));
+        getHandleSecurity = reinterpret_cast<GetKernelObjectSecurityFn>(
+            reinterpret_cast<void*>(GetProcAddress(module, "GetKernelObjectSecurity")));
     }
     ~SecurityServices() {
         if (module) FreeLibrary(module);
@@ -232,16 +238,16 @@ std::wstring OwnerSystemName(const wchar_t* universalPath) {
     return std::wstring(universalPath, length);
 }
 
-std::wstring ReadFileOwner(const wchar_t* fullPath) {
-    if (Unavailable(fullPath)) return {};
-    SecurityServices& security = Security();
-    if (!security.Ready()) return {};
+namespace {
 
-    // A descriptor whose owner part needs more than this counts as unavailable.
-    alignas(8) uint8_t descriptor[2048];
-    DWORD needed = 0;
-    if (!security.getFileSecurity(fullPath, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed))
-        return {};
+// Buffer for the owner part of a security descriptor; a descriptor that needs more
+// counts as unavailable.
+constexpr DWORD kDescriptorBytes = 2048;
+
+// The owner text of a descriptor read for fullPath: from the cache when its SID was
+// resolved before, else resolved (on the system that holds the path) and cached.
+std::wstring OwnerOfDescriptor(SecurityServices& security, PSECURITY_DESCRIPTOR descriptor,
+                               const wchar_t* fullPath) {
     PSID sid = nullptr;
     BOOL defaulted = FALSE;
     if (!security.getOwner(descriptor, &sid, &defaulted) || !sid) return {};
@@ -288,6 +294,19 @@ std::wstring ReadFileOwner(const wchar_t* fullPath) {
     return text;
 }
 
+}  // namespace
+
+std::wstring ReadFileOwner(const wchar_t* fullPath) {
+    if (Unavailable(fullPath)) return {};
+    SecurityServices& security = Security();
+    if (!security.Ready()) return {};
+    alignas(8) uint8_t descriptor[kDescriptorBytes];
+    DWORD needed = 0;
+    if (!security.getFileSecurity(fullPath, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed))
+        return {};
+    return OwnerOfDescriptor(security, descriptor, fullPath);
+}
+
 // --- Entry-modified time ---
 
 uint64_t ReadEntryModifiedTime(const wchar_t* fullPath) {
@@ -300,6 +319,43 @@ uint64_t ReadEntryModifiedTime(const wchar_t* fullPath) {
     FILE_BASIC_INFO info{};
     if (!GetFileInformationByHandleEx(file.h, FileBasicInfo, &info, sizeof info)) return 0;
     return static_cast<uint64_t>(info.ChangeTime.QuadPart);
+}
+
+// --- Owner and entry-modified time together ---
+
+void ReadOwnerAndEntryModifiedTime(const wchar_t* fullPath, std::wstring& owner, uint64_t& entryModified) {
+    owner.clear();
+    entryModified = 0;
+    if (Unavailable(fullPath)) return;
+    SecurityServices& security = Security();
+
+    // Each lookup on its own opens the file, and under Wine an open and close is most of
+    // what a lookup costs, so one handle serves both. It asks for a superset of the
+    // rights each lookup asks for and shares no more than the stricter of them (no
+    // delete), so where it opens, both lookups would have opened too; where it does not,
+    // or a query on it fails, that detail comes from its own lookup, as before.
+    HandleCloser file{INVALID_HANDLE_VALUE};
+    if (security.Ready() && security.getHandleSecurity)
+        file.h = CreateFileW(fullPath, READ_CONTROL | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file.h == INVALID_HANDLE_VALUE) {
+        owner = ReadFileOwner(fullPath);
+        entryModified = ReadEntryModifiedTime(fullPath);
+        return;
+    }
+
+    alignas(8) uint8_t descriptor[kDescriptorBytes];
+    DWORD needed = 0;
+    if (security.getHandleSecurity(file.h, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed))
+        owner = OwnerOfDescriptor(security, descriptor, fullPath);
+    else
+        owner = ReadFileOwner(fullPath);
+
+    FILE_BASIC_INFO info{};
+    if (GetFileInformationByHandleEx(file.h, FileBasicInfo, &info, sizeof info))
+        entryModified = static_cast<uint64_t>(info.ChangeTime.QuadPart);
+    else
+        entryModified = ReadEntryModifiedTime(fullPath);
 }
 
 // --- Alternate data streams ---

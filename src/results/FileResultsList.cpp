@@ -11,6 +11,7 @@
 #include "i18n/Strings.h"
 #include "results/ErrorBox.h"
 #include "results/Format.h"
+#include "results/MarkupReport.h"
 #include "results/NumberDuplicates.h"
 #include "results/SafeFormat.h"
 #include "settings/SearchOptions.h"
@@ -123,9 +124,13 @@ void FileResultsList::LinkCell(wchar_t* text, const RowHeader& header, int id) {
     if (length > kLinkTextLimit) return;
     wchar_t path[kPathCapacity];
     FullPath(static_cast<const FileRecord&>(header), path);
-    // The target keeps the raw path: neither escaped nor URL-encoded.
+    // The path goes into a quoted attribute: a quote, "<" or "&" in a file name must not
+    // end the attribute or the tag. The browser decodes the references again, so the
+    // link still opens the file; the path is not URL-encoded and backslashes stay.
+    std::wstring target;
+    EscapeAttribute(path, target);
     std::wstring link = L"<a href=\"file:///";
-    link += path;
+    link += target;
     link += L"\" target=\"link1\">";
     link.append(text, length);
     link += L"</a>";
@@ -198,11 +203,18 @@ void FileResultsList::AddEntry(const FoundEntry& entry) {
         wchar_t path[kPathCapacity];
         // A path of 260 characters or more makes both details unavailable.
         if (JoinPath(folder, row.Name, path)) {
-            if (gOptions->RetrieveFileOwner) {
+            if (gOptions->RetrieveFileOwner && gOptions->RetrieveEntryModified) {
+                std::wstring owner;
+                uint64_t entryModified = 0;
+                ReadOwnerAndEntryModifiedTime(path, owner, entryModified);
+                if (!owner.empty()) row.OwnerIndex = Owners.FindOrAppend(owner.c_str());
+                row.EntryModifiedTime = entryModified;
+            } else if (gOptions->RetrieveFileOwner) {
                 std::wstring owner = ReadFileOwner(path);
                 if (!owner.empty()) row.OwnerIndex = Owners.FindOrAppend(owner.c_str());
+            } else {
+                row.EntryModifiedTime = ReadEntryModifiedTime(path);
             }
-            if (gOptions->RetrieveEntryModified) row.EntryModifiedTime = ReadEntryModifiedTime(path);
         }
     }
 

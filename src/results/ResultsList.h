@@ -171,6 +171,8 @@ protected:
     bool WriteCaptionLine(ReportTarget& target, int format);
     // The HTML and XML writers of formats 5 to 7.
     virtual bool WriteMarkupRow(ReportTarget& target, const RowHeader& row, int format);
+    // The content of one HTML cell: escaped text, link, "&nbsp;" and font (formats 5, 6).
+    std::wstring HtmlCell(const RowHeader& row, int id, const CellStyle& style);
     bool OpenOutput(ReportTarget& target, const wchar_t* path, int format, bool noBom);
     void WriteHeader(ReportTarget& target, int format);
     void WriteFooter(ReportTarget& target, int format);

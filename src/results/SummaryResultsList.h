@@ -1,12 +1,17 @@
 #pragma once
-// The summary results list: one FolderSummary per visited folder (Summary mode).
-// Its column table, column texts and orders and the building of its rows come with the
-// folder-summary work; until then the list has the shape the window and the unattended
-// export rely on, with no columns and no rows.
+// The summary results list: one FolderSummary per visited folder (Summary mode), with
+// the 15 summary columns. Size and count columns show the folder's own totals or its
+// totals including subfolders, as the live SummaryIncludeSubfolders preference says.
 #include "results/ResultsList.h"
 
 extern const ColumnDef* const kSummaryColumns;
 extern const int kSummaryColumnCount;
+
+// The part of a folder path after its last "\" or "/"; empty when it ends with one.
+const wchar_t* FolderNameOf(const wchar_t* path);
+// The totals a row's columns show: including subfolders when SummaryIncludeSubfolders is
+// set, else the folder's own.
+const FolderTotals& SelectedTotals(const FolderSummary& row);
 
 class SummaryResultsList : public ResultsList, public EngineCallbacks {
 public:
@@ -25,6 +30,8 @@ public:
     const wchar_t* ColumnText(const RowHeader& row, int id, wchar_t* scratch) override;
     int CompareColumn(int id, const RowHeader& a, const RowHeader& b) override;
     bool NumericSortKey(int id, const RowHeader& row, uint64_t& key) override;
+    // Hide Empty Summary Folders: rows without files in their selected totals.
+    bool IsShown(const RowHeader& row, int index) override;
 
     // EngineCallbacks.
     void PumpMessages() override;

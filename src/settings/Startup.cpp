@@ -1,3 +1,140 @@
 #include "settings/Startup.h"
 
-int RunProgram(HINSTANCE, const wchar_t*, int) { return 0; }
+#include <ole2.h>
+
+#include <memory>
+
+#include "results/CommonControls.h"
+#include "results/FileResultsList.h"
+#include "results/SummaryResultsList.h"
+#include "settings/CommandLine.h"
+#include "settings/SearchOptions.h"
+#include "settings/Settings.h"
+
+StartupHooks gStartupHooks;
+
+const ExportSwitch kExportSwitches[7] = {
+    {L"/stext", 1}, {L"/stab", 2}, {L"/stabular", 3}, {L"/scomma", 4},
+    {L"/shtml", 5}, {L"/sverhtml", 6}, {L"/sxml", 7},
+};
+
+namespace {
+
+// A list of an unattended run. It has no window to keep alive, and under Wine every
+// PeekMessageW is a round trip to the server, so the queue is drained at most every 50 ms
+// instead of before every entry.
+template <typename List>
+class UnattendedList : public List {
+public:
+    void PumpMessages() override {
+        DWORD now = GetTickCount();
+        if (now - lastPump_ < 50) return;
+        lastPump_ = now;
+        List::PumpMessages();
+    }
+
+private:
+    DWORD lastPump_ = GetTickCount() - 1000;
+};
+
+// Both lists of an unattended run, built without list views.
+struct UnattendedLists {
+    UnattendedList<FileResultsList> Files;
+    UnattendedList<SummaryResultsList> Summary;
+    UnattendedLists() {
+        Files.Construct(nullptr, 0);
+        Summary.Construct(nullptr, 0);
+    }
+};
+
+ResultsList& ActiveList(SearchOptions& options, UnattendedLists& lists) {
+    if (options.SearchMode == kModeSummary) return lists.Summary;
+    return lists.Files;
+}
+
+// The search of an unattended run: the "/sort" keys, the search, the sort.
+void SearchAndSort(ResultsList& list, const StringList& arguments) {
+    for (int i = 0; i < arguments.Count(); ++i) {
+        if (CompareStringOrdinal(arguments.Text(i), -1, L"/sort", -1, TRUE) == CSTR_EQUAL)
+            list.AddCommandLineKey(ArgumentAt(arguments, i + 1));
+    }
+    list.ResetRows();
+    list.RunSearch();
+    if (FindArgument(arguments, L"/nosort") < 0) list.SortStoredRows();
+}
+
+}  // namespace
+
+bool RunUnattended(SearchOptions& options, const StringList& arguments) {
+    auto lists = std::make_unique<UnattendedLists>();
+    SettingsOwner owner(options, &lists->Files, &lists->Summary);
+
+    // The last export switch wins; one without a following argument does not count.
+    int format = 0, outputIndex = -1;
+    if (arguments.Count() >= 2) {
+        for (int i = 0; i < arguments.Count() - 1; ++i) {
+            for (const ExportSwitch& s : kExportSwitches) {
+                if (CompareStringOrdinal(arguments.Text(i), -1, s.Name, -1, TRUE) == CSTR_EQUAL) {
+                    format = s.Format;
+                    outputIndex = i + 1;
+                }
+            }
+        }
+    }
+
+    if (format) {
+        // "/nosaveload" does not apply here: the settings file is always read, never written.
+        LoadSettings(owner);
+        ApplyCommandLine(owner, arguments);
+        const wchar_t* output = ArgumentAt(arguments, outputIndex);
+        ResultsList& list = ActiveList(options, *lists);
+        if (FindArgument(arguments, L"/SaveDirect") >= 0) {
+            lists->Files.SetExportHeaderLine(options.AddExportHeaderLine != 0);
+            lists->Summary.SetExportHeaderLine(options.AddExportHeaderLine != 0);
+            if (list.BeginStream(output, format)) {
+                list.ResetRows();
+                list.RunSearch();
+                list.EndStream();
+            }
+        } else {
+            SearchAndSort(list, arguments);
+            list.SetExportHeaderLine(options.AddExportHeaderLine != 0);
+            list.SaveAllRows(output, format);
+        }
+        return true;
+    }
+
+    if (FindArgument(arguments, L"/explorercopy") >= 0) {
+        LoadSettings(owner);
+        ApplyCommandLine(owner, arguments);
+        SearchAndSort(ActiveList(options, *lists), arguments);
+        if (gStartupHooks.ExplorerCopy) gStartupHooks.ExplorerCopy(lists->Files);
+        return true;
+    }
+    return false;
+}
+
+int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
+    if (!InitCommonControlClasses()) return 1;  // it has shown its message
+    HRESULT ole = OleInitialize(nullptr);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+
+    // The live record (the main window object owns it once there is one).
+    auto options = std::make_unique<SearchOptions>();
+    StringList arguments;
+    SplitCommandLine(SkipProgramName(commandLine), arguments);
+
+    if (FindArgument(arguments, L"/savelangfile") >= 0) {
+        // The template holds the built-in texts, so no language file is loaded first.
+        if (gStartupHooks.WriteLanguageTemplate) gStartupHooks.WriteLanguageTemplate();
+    } else {
+        if (gStartupHooks.LoadLanguageFile) gStartupHooks.LoadLanguageFile();
+        bool done = FindArgument(arguments, L"/deleteregkey") >= 0;
+        if (!done && arguments.Count() >= 1) done = RunUnattended(*options, arguments);
+        if (!done && gStartupHooks.RunMainWindow) gStartupHooks.RunMainWindow(instance, *options, arguments, showCommand);
+    }
+
+    options.reset();
+    if (SUCCEEDED(ole)) OleUninitialize();
+    return 0;
+}

@@ -218,6 +218,60 @@ TEST(EntryModified, ChangeTimeOfFilesAndFolders) {
     EXPECT_EQ(ReadEntryModifiedTime(L""), 0u);
 }
 
+// --- Owner and entry-modified time with one open ---
+
+TEST(OwnerAndEntryModified, SameAsTheSeparateLookups) {
+    TempTree tree({{L"a.txt", "a"}, {L"empty.bin", ""}, {L"dir\\"}, {L"dir\\sub\\"}, {L"dir\\\u00e9t\u00e9 \u4e2d.txt", "x"},
+                   {L"held.txt", "h"}});
+    // A handle that may delete the file and does not share deletion: an open that shares
+    // less than the owner lookup does can then be refused, and that detail must still
+    // come out as the separate lookups give it.
+    HANDLE held = CreateFileW(tree.Path(L"held.txt").c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    auto [longFolder, longName] = MakeLongFile(tree);
+    struct Case {
+        std::wstring path;
+        bool exists;
+    };
+    const Case cases[] = {
+        {tree.Path(L"a.txt"), true},
+        {tree.Path(L"empty.bin"), true},
+        {tree.Path(L"dir"), true},
+        {tree.Path(L"dir\\sub"), true},
+        {tree.Path(L"dir\\\u00e9t\u00e9 \u4e2d.txt"), true},
+        {tree.Path(L"held.txt"), false},  // whatever this system allows, the same both ways
+        {tree.Root(), true},
+        {tree.Path(L"missing.txt"), false},
+        {tree.Path(L"missing\\a.txt"), false},
+        {L"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testsupport::Narrow(c.path));
+        std::wstring owner = L"stale";
+        uint64_t entryModified = 1;
+        ReadOwnerAndEntryModifiedTime(c.path.c_str(), owner, entryModified);
+        EXPECT_EQ(owner, ReadFileOwner(c.path.c_str()));
+        EXPECT_EQ(entryModified, ReadEntryModifiedTime(c.path.c_str()));
+        if (c.exists) {
+            EXPECT_FALSE(owner.empty());
+            EXPECT_NE(entryModified, 0u);
+        }
+    }
+    CloseHandle(held);
+
+    // The long path yields nothing at all, though this system would open it.
+    std::wstring owner = L"stale";
+    uint64_t entryModified = 1;
+    ReadOwnerAndEntryModifiedTime((longFolder + L"\\" + longName).c_str(), owner, entryModified);
+    EXPECT_EQ(owner, L"");
+    EXPECT_EQ(entryModified, 0u);
+    ReadOwnerAndEntryModifiedTime(nullptr, owner, entryModified);
+    EXPECT_EQ(owner, L"");
+    EXPECT_EQ(entryModified, 0u);
+}
+
 // --- Alternate streams ---
 
 namespace {

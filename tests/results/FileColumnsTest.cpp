@@ -219,7 +219,8 @@ TEST_F(FileColumnsTest, LinkCellOnlyForTheNameColumn) {
     wchar_t cell[kScratchUnits];
     wcscpy(cell, L"a&amp;b.txt");
     list.LinkCell(cell, *row, 0);
-    EXPECT_STREQ(cell, L"<a href=\"file:///C:\\My Files\\a&b.txt\" target=\"link1\">a&amp;b.txt</a>");
+    // The path is escaped for the attribute it stands in; the browser decodes it again.
+    EXPECT_STREQ(cell, L"<a href=\"file:///C:\\My Files\\a&amp;b.txt\" target=\"link1\">a&amp;b.txt</a>");
     wcscpy(cell, L"a&amp;b.txt");
     list.LinkCell(cell, *row, 1);
     EXPECT_STREQ(cell, L"a&amp;b.txt");

@@ -1,0 +1,142 @@
+#include "ProgramRunner.h"
+
+#include <algorithm>
+
+namespace e2e {
+namespace {
+
+struct Handle {
+    HANDLE h = nullptr;
+    Handle() = default;
+    explicit Handle(HANDLE v) : h(v) {}
+    ~Handle() {
+        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
+struct BoxSearch {
+    DWORD pid;
+    std::vector<MessageBoxSeen>* boxes;
+    std::vector<HWND> closed;  // a box stays visible for a moment after it was told to close
+};
+
+// Message boxes are dialogs of class "#32770"; their text is the static control 0xFFFF.
+BOOL CALLBACK CloseChildBoxes(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<BoxSearch*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != search->pid || !IsWindowVisible(hwnd)) return TRUE;
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (wcscmp(cls, L"#32770") != 0) return TRUE;
+    if (std::find(search->closed.begin(), search->closed.end(), hwnd) != search->closed.end()) return TRUE;
+    search->closed.push_back(hwnd);
+    MessageBoxSeen seen;
+    wchar_t text[2048] = {};
+    GetWindowTextW(hwnd, text, 2048);
+    seen.Title = text;
+    text[0] = 0;
+    GetDlgItemTextW(hwnd, 0xFFFF, text, 2048);
+    seen.Text = text;
+    search->boxes->push_back(seen);
+    PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+std::wstring BuiltProgram() {
+    std::string unixPath = PROGRAM_EXE;
+    std::wstring path = L"Z:";
+    for (char c : unixPath) path += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return path;
+}
+
+std::wstring CopyProgramTo(const std::wstring& folder) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring exe = folder + L"\\burrowlantern.exe";
+    CopyFileW(BuiltProgram().c_str(), exe.c_str(), FALSE);
+    return exe;
+}
+
+bool BoxesCanAppear() {
+    wchar_t display[256];
+    return GetEnvironmentVariableW(L"DISPLAY", display, 256) > 0;
+}
+
+RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
+                     DWORD timeoutMs) {
+    RunResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readRaw = nullptr, writeRaw = nullptr;
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20)) return result;
+    Handle readEnd(readRaw), writeEnd(writeRaw);
+    SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
+    Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr));
+
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nul.h;
+    si.hStdOutput = writeEnd.h;
+    si.hStdError = nul.h;
+    std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
+    PROCESS_INFORMATION pi{};
+    // The job ends the child (and anything it started) however the test ends.
+    Handle job(CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job.h) SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                        workingFolder.c_str(), &si, &pi))
+        return result;
+    Handle process(pi.hProcess), thread(pi.hThread);
+    if (job.h) AssignProcessToJobObject(job.h, process.h);
+    ResumeThread(thread.h);
+    CloseHandle(writeEnd.h);  // only the child holds the write end now
+    writeEnd.h = nullptr;
+
+    // Polling instead of reading to the end: a helper process that Wine starts on the
+    // child's behalf may inherit the pipe and keep it open after the child is gone.
+    DWORD start = GetTickCount();
+    BoxSearch search{pi.dwProcessId, &result.Boxes, {}};
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        DWORD avail = 0;
+        while (PeekNamedPipe(readEnd.h, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+            DWORD got = 0;
+            if (!ReadFile(readEnd.h, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got,
+                          nullptr) ||
+                got == 0)
+                break;
+            result.Stdout.append(chunk.data(), got);
+        }
+        if (WaitForSingleObject(process.h, 0) == WAIT_OBJECT_0) {
+            // Drain what the child wrote just before it ended.
+            while (PeekNamedPipe(readEnd.h, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+                DWORD got = 0;
+                if (!ReadFile(readEnd.h, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got,
+                              nullptr) ||
+                    got == 0)
+                    break;
+                result.Stdout.append(chunk.data(), got);
+            }
+            break;
+        }
+        EnumWindows(CloseChildBoxes, reinterpret_cast<LPARAM>(&search));
+        if (GetTickCount() - start > timeoutMs) {
+            result.TimedOut = true;
+            TerminateProcess(process.h, 0xDEAD);
+            WaitForSingleObject(process.h, 5000);
+            break;
+        }
+        WaitForSingleObject(process.h, 5);
+    }
+    GetExitCodeProcess(process.h, &result.ExitCode);
+    return result;
+}
+
+}  // namespace e2e
