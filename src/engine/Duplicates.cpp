@@ -48,19 +48,6 @@ uint64_t HashText(const wchar_t* text) {
 
 }  // namespace
 
-bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
-    size_t folderLength = std::wcslen(folder);
-    size_t nameLength = std::wcslen(name);
-    out[0] = 0;
-    if (folderLength + nameLength + 1 >= static_cast<size_t>(kPathCapacity)) return false;
-    std::memcpy(out, folder, folderLength * sizeof(wchar_t));
-    size_t at = folderLength;
-    if (folderLength == 0 || folder[folderLength - 1] != L'\\') out[at++] = L'\\';
-    std::memcpy(out + at, name, nameLength * sizeof(wchar_t));
-    out[at + nameLength] = 0;
-    return true;
-}
-
 std::wstring FoldCase(const wchar_t* text, size_t length) {
     std::wstring folded(text, length);
     if (RtlUpcaseUnicodeCharFn upcase = UpcaseFunction()) {

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "engine/EngineTypes.h"
+#include "engine/FullPath.h"
 
 class SearchEngine;
 class StringList;
-
-// folder + "\" (unless the folder ends with one) + name into out; an empty text, and
-// false, when folder and name together with one separator reach 260 characters.
-bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out /* kPathCapacity */);
 
 // Every UTF-16 unit upper-cased on its own, the way ordinal comparisons that ignore case
 // fold text (CompareStringOrdinal): two texts compare equal ignoring case exactly when

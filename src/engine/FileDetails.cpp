@@ -1,5 +1,7 @@
 #include "engine/FileDetails.h"
 
+#include "engine/FullPath.h"
+
 #include <windows.h>
 
 #include <cwchar>
@@ -8,24 +10,6 @@
 #include "engine/SearchEngine.h"
 
 namespace {
-
-// Builds folder\name into out; false when it would reach 260 characters (the detail is
-// then unavailable rather than fetched through a cut path).
-bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t (&out)[kPathCapacity]) {
-    size_t f = wcslen(folder);
-    size_t n = wcslen(name);
-    bool slash = f == 0 || folder[f - 1] != L'\\';
-    size_t total = f + (slash ? 1 : 0) + n;
-    if (total >= kPathCapacity) {
-        out[0] = 0;
-        return false;
-    }
-    wmemcpy(out, folder, f);
-    if (slash) out[f++] = L'\\';
-    wmemcpy(out + f, name, n);
-    out[total] = 0;
-    return true;
-}
 
 bool Unavailable(const wchar_t* path) { return !path || !*path || wcslen(path) >= kPathCapacity; }
 

@@ -1,5 +1,7 @@
 #include "engine/Filter.h"
 
+#include "engine/FullPath.h"
+
 #include <climits>
 #include <cwchar>
 
@@ -60,19 +62,7 @@ bool PassesDateAndTimeRanges(const TimeCondition& c, uint64_t timeUtc, const TIM
 }  // namespace
 
 int EntryPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
-    out[0] = 0;
-    if (!folder) folder = L"";
-    const size_t folderLength = wcslen(folder);
-    const size_t nameLength = wcsnlen(name, kPathCapacity);
-    // A base folder such as C:\ already ends with the separator.
-    const size_t separator = (folderLength > 0 && folder[folderLength - 1] == L'\\') ? 0 : 1;
-    const size_t length = folderLength + separator + nameLength;
-    if (length >= static_cast<size_t>(kPathCapacity)) return 0;
-    wmemcpy(out, folder, folderLength);
-    if (separator) out[folderLength] = L'\\';
-    wmemcpy(out + folderLength + separator, name, nameLength);
-    out[length] = 0;
-    return static_cast<int>(length);
+    return JoinFullPath(folder, name, out) ? static_cast<int>(wcslen(out)) : 0;
 }
 
 uint64_t SizeBound(uint32_t count, int unit) {
