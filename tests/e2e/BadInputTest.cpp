@@ -37,7 +37,7 @@ protected:
     RunResult Run(const std::wstring& arguments) {
         RunResult r = RunProgram(exe, arguments, tree.Root());
         EXPECT_FALSE(r.TimedOut) << Narrow(arguments.substr(0, 200));
-        EXPECT_EQ(r.ExitCode, 0u) << Narrow(arguments.substr(0, 200));
+        EXPECT_EQ(r.ExitCode, 0u) << Narrow(arguments.substr(0, 200)) << r.StartFailure;
         EXPECT_TRUE(r.Boxes.empty());
         return r;
     }

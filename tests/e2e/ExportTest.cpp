@@ -110,7 +110,7 @@ protected:
     RunResult Run(const std::wstring& arguments) {
         RunResult r = RunProgram(exe, arguments, tree.Root());
         EXPECT_FALSE(r.TimedOut) << Narrow(arguments);
-        EXPECT_EQ(r.ExitCode, 0u) << Narrow(arguments);
+        EXPECT_EQ(r.ExitCode, 0u) << Narrow(arguments) << " " << r.StartFailure;
         return r;
     }
     std::wstring Base() { return L" /BaseFolder \"" + data + L"\""; }

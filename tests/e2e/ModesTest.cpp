@@ -186,7 +186,7 @@ protected:
             std::wstring args = std::wstring(kSwitches[format - 1]) + L" out /BaseFolder \"" + data + L"\" " + arguments;
             RunResult result = RunProgram(exe, args, tree.Root());
             ASSERT_FALSE(result.TimedOut) << Narrow(args);
-            EXPECT_EQ(result.ExitCode, 0u) << Narrow(args);
+            EXPECT_EQ(result.ExitCode, 0u) << Narrow(args) << result.StartFailure;
             std::string got = tree.Read(L"out");
             std::string expected = Expected(report, format);
             EXPECT_EQ(got, expected) << Narrow(args) << "\n got: " << Printable(got) << "\nwant: " << Printable(expected);

@@ -1,6 +1,7 @@
 #include "ProgramRunner.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace e2e {
 namespace {
@@ -71,7 +72,10 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     RunResult result;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE readRaw = nullptr, writeRaw = nullptr;
-    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20)) return result;
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20)) {
+        result.StartFailure = "CreatePipe: " + std::to_string(GetLastError());
+        return result;
+    }
     Handle readEnd(readRaw), writeEnd(writeRaw);
     SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
     Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -90,9 +94,22 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (job.h) SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                        workingFolder.c_str(), &si, &pi))
-        return result;
+    // Under Wine a new process now and then dies in the loader before any of its own code
+    // runs, and CreateProcess reports ERROR_INTERNAL_ERROR; the program never started, so
+    // starting it again is the same run.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                           workingFolder.c_str(), &si, &pi))
+            break;
+        DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || attempt == 5) {
+            result.StartFailure = "CreateProcess: " + std::to_string(error) + " after " + std::to_string(attempt) +
+                                  " attempt(s)";
+            return result;
+        }
+        std::fprintf(stderr, "note: the program did not start (error %lu); starting it again\n", error);
+        Sleep(100 * attempt);
+    }
     Handle process(pi.hProcess), thread(pi.hThread);
     if (job.h) AssignProcessToJobObject(job.h, process.h);
     ResumeThread(thread.h);
@@ -135,7 +152,8 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
         }
         WaitForSingleObject(process.h, 5);
     }
-    GetExitCodeProcess(process.h, &result.ExitCode);
+    if (!GetExitCodeProcess(process.h, &result.ExitCode))
+        result.StartFailure = "GetExitCodeProcess: " + std::to_string(GetLastError());
     return result;
 }
 

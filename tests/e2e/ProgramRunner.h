@@ -16,6 +16,8 @@ struct MessageBoxSeen {
 struct RunResult {
     DWORD ExitCode = 0xFFFFFFFF;
     bool TimedOut = false;
+    // Set when the child could not be started at all: the failing step and its error code.
+    std::string StartFailure;
     std::string Stdout;
     std::vector<MessageBoxSeen> Boxes;
 };
