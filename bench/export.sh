@@ -35,21 +35,24 @@ timed() {
     b=$(now_ms)
     awk -v a="$a" -v b="$b" 'BEGIN { printf "%.1f", b - a }'
 }
-bare_run() { scripts/wine-env wine64 build/bench/bench_walk_bare.exe "$wtree"; }
+bare_run() { scripts/wine-env wine64 build/bench/bench_walk_bare.exe "$wtree" "$@"; }
 export_run() { scripts/wine-env wine64 "$app/burrowlantern.exe" /scomma "$wout" /BaseFolder "$wtree" "$@"; }
 
 bare_run >/dev/null 2>&1
 export_run >/dev/null 2>&1
 echo "rows written: $(wc -l <"$here/bench/out/export.csv")"
 bare=()
+owned=()
 full=()
 lean=()
 for _ in $(seq 1 "$runs"); do
     b=$(timed bare_run)
+    o=$(timed bare_run owner)
     e=$(timed export_run)
     l=$(timed export_run /RetrieveFileOwner 0 /RetrieveEntryModified 0)
-    echo "bare walk ${b} ms, export ${e} ms, export without owner and entry time ${l} ms"
+    echo "bare walk ${b} ms, bare walk + owner query ${o} ms, export ${e} ms, export without owner and entry time ${l} ms"
     bare+=("$b")
+    owned+=("$o")
     full+=("$e")
     lean+=("$l")
 done
@@ -57,6 +60,8 @@ median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[
 mb=$(median "${bare[@]}")
 me=$(median "${full[@]}")
 ml=$(median "${lean[@]}")
-awk -v b="$mb" -v e="$me" -v l="$ml" 'BEGIN {
+mo=$(median "${owned[@]}")
+awk -v b="$mb" -v e="$me" -v l="$ml" -v o="$mo" 'BEGIN {
     printf "median bare %.1f ms, export %.1f ms (ratio %.2f), without owner/entry time %.1f ms (ratio %.2f)\n",
-        b, e, e / b, l, l / b }'
+        b, e, e / b, l, l / b
+    printf "with the defaults against the bare walk that also reads each owner (%.1f ms): ratio %.2f\n", o, e / o }'

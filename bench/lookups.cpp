@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FileDetails.h"
@@ -85,12 +86,6 @@ int wmain(int argc, wchar_t** argv) {
     Time("ReadEntryModifiedTime", paths, [](const wchar_t* p) { return ReadEntryModifiedTime(p) & 1; });
     Time("ReadFileOwner + ReadEntryModifiedTime", paths,
          [](const wchar_t* p) { return ReadFileOwner(p).size() + (ReadEntryModifiedTime(p) & 1); });
-    Time("ReadOwnerAndEntryModifiedTime (one open)", paths, [](const wchar_t* p) {
-        std::wstring owner;
-        uint64_t time = 0;
-        ReadOwnerAndEntryModifiedTime(p, owner, time);
-        return owner.size() + (time & 1);
-    });
     Time("GetFileSecurityW(owner) alone", paths, [](const wchar_t* p) {
         alignas(8) BYTE sd[2048];
         DWORD needed = 0;
@@ -140,6 +135,83 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(h);
         return static_cast<unsigned long long>((r == ERROR_SUCCESS) + ok2);
     });
+
+    // The owner query spread over threads: how far the per-file cost parallelises here.
+    for (unsigned threads : {2u, 4u}) {
+        double a = NowUs();
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                for (size_t i = t; i < paths.size(); i += threads) {
+                    alignas(8) BYTE sd[2048];
+                    DWORD needed = 0;
+                    GetFileSecurityW(paths[i].c_str(), OWNER_SECURITY_INFORMATION, sd, sizeof sd, &needed);
+                }
+            });
+        for (auto& th : pool) th.join();
+        printf("GetFileSecurityW(owner) on %u threads %*s %8.1f us/file\n", threads, 28, "",
+               (NowUs() - a) / static_cast<double>(paths.size()));
+    }
+
+    Time("FindFirstFileW(path)+FindClose", paths, [](const wchar_t* p) {
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(p, &data);
+        if (h == INVALID_HANDLE_VALUE) return 0ull;
+        FindClose(h);
+        return 1ull;
+    });
+    Time("FindFirstFileExW(path, basic)+FindClose", paths, [](const wchar_t* p) {
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileExW(p, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+        if (h == INVALID_HANDLE_VALUE) return 0ull;
+        FindClose(h);
+        return 1ull;
+    });
+    Time("open, one ReadFile, close", paths, [](const wchar_t* p) {
+        static char buffer[65536];
+        HANDLE h = CreateFileW(p, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 0ull;
+        DWORD got = 0;
+        ReadFile(h, buffer, sizeof buffer, &got, nullptr);
+        CloseHandle(h);
+        return static_cast<unsigned long long>(got);
+    });
+    Time("open GENERIC_READ, close", paths, [](const wchar_t* p) {
+        HANDLE h = CreateFileW(p, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 0ull;
+        CloseHandle(h);
+        return 1ull;
+    });
+    Time("open FILE_READ_DATA, close", paths, [](const wchar_t* p) {
+        HANDLE h = CreateFileW(p, FILE_READ_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 0ull;
+        CloseHandle(h);
+        return 1ull;
+    });
+    // Opening and reading each file whole, as the duplicate pass does, on 1, 2 and 4 threads.
+    for (unsigned threads : {1u, 2u, 4u}) {
+        double a = NowUs();
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] {
+                static thread_local char buffer[65536];
+                for (size_t i = t; i < paths.size(); i += threads) {
+                    HANDLE h = CreateFileW(paths[i].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+                    if (h == INVALID_HANDLE_VALUE) continue;
+                    DWORD got = 0;
+                    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+                    }
+                    CloseHandle(h);
+                }
+            });
+        for (auto& th : pool) th.join();
+        printf("open, read whole, close on %u threads %*s %8.1f us/file\n", threads, 26, "",
+               (NowUs() - a) / static_cast<double>(paths.size()));
+    }
 
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     auto queryFull = reinterpret_cast<QueryFullAttributesFn>(

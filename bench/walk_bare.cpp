@@ -1,5 +1,7 @@
 // Baseline for the engine walk: the plainest recursive FindFirstFileW/FindNextFileW walk
-// over the same tree, counting files. Prints "files=N ms=T".
+// over the same tree, counting files. Prints "files=N ms=T". With a second argument
+// "owner" it also reads each file's owner descriptor with GetFileSecurityW: the one
+// per-file query an export with the default columns cannot do without.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 namespace {
 
 uint64_t gFiles = 0;
+bool gOwner = false;
 
 void Walk(const std::wstring& folder) {
     WIN32_FIND_DATAW fd;
@@ -20,6 +23,12 @@ void Walk(const std::wstring& folder) {
             Walk(folder + L"\\" + fd.cFileName);
         } else {
             ++gFiles;
+            if (gOwner) {
+                alignas(8) BYTE descriptor[2048];
+                DWORD needed = 0;
+                GetFileSecurityW((folder + L"\\" + fd.cFileName).c_str(), OWNER_SECURITY_INFORMATION, descriptor,
+                                 sizeof descriptor, &needed);
+            }
         }
     } while (FindNextFileW(h, &fd));
     FindClose(h);
@@ -32,6 +41,7 @@ int wmain(int argc, wchar_t** argv) {
         fwprintf(stderr, L"usage: walk_bare FOLDER\n");
         return 2;
     }
+    gOwner = argc > 2 && wcscmp(argv[2], L"owner") == 0;
     LARGE_INTEGER f, a, b;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&a);

@@ -113,7 +113,6 @@ uint64_t SearchEngine::ComputeSizeOnDisk(const DirEntry& entry, const wchar_t* f
 namespace {
 
 using GetFileSecurityWFn = BOOL(WINAPI*)(LPCWSTR, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD);
-using GetKernelObjectSecurityFn = BOOL(WINAPI*)(HANDLE, SECURITY_INFORMATION, PSECURITY_DESCRIPTOR, DWORD, LPDWORD);
 using GetSecurityDescriptorOwnerFn = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, PSID*, LPBOOL);
 using LookupAccountSidWFn = BOOL(WINAPI*)(LPCWSTR, PSID, LPWSTR, LPDWORD, LPWSTR, LPDWORD, PSID_NAME_USE);
 using WNetGetUniversalNameWFn = DWORD(WINAPI*)(LPCWSTR, DWORD, LPVOID, LPDWORD);
@@ -134,9 +133,6 @@ struct SecurityServices {
     GetFileSecurityWFn getFileSecurity = nullptr;
     GetSecurityDescriptorOwnerFn getOwner = nullptr;
     LookupAccountSidWFn lookupAccountSid = nullptr;
-    // Only the single-open lookup of owner and entry time uses it; without it that
-    // lookup takes the path-based route.
-    GetKernelObjectSecurityFn getHandleSecurity = nullptr;
 
     SecurityServices() {
         module = LoadLibraryW(L"advapi32.dll");
@@ -147,8 +143,6 @@ struct SecurityServices {
             reinterpret_cast<void*>(GetProcAddress(module, "GetSecurityDescriptorOwner")));
         lookupAccountSid = reinterpret_cast<LookupAccountSidWFn>(
             reinterpret_cast<void*>(GetProcAddress(module, "LookupAccountSidW")));
-        getHandleSecurity = reinterpret_cast<GetKernelObjectSecurityFn>(
-            reinterpret_cast<void*>(GetProcAddress(module, "GetKernelObjectSecurity")));
     }
     ~SecurityServices() {
         if (module) FreeLibrary(module);
@@ -293,8 +287,75 @@ std::wstring ReadFileOwner(const wchar_t* fullPath) {
 
 // --- Entry-modified time ---
 
+namespace {
+
+// The path-based attribute query of the native API: the change time without opening a
+// handle, which costs a tenth of an open and close under Wine.
+struct NtUnicodeString {
+    USHORT Length, MaximumLength;
+    PWSTR Buffer;
+};
+struct NtObjectAttributes {
+    ULONG Length;
+    HANDLE RootDirectory;
+    NtUnicodeString* ObjectName;
+    ULONG Attributes;
+    PVOID SecurityDescriptor, SecurityQualityOfService;
+};
+struct NtNetworkOpenInformation {
+    LARGE_INTEGER CreationTime, LastAccessTime, LastWriteTime, ChangeTime, AllocationSize, EndOfFile;
+    ULONG FileAttributes;
+};
+constexpr ULONG kObjCaseInsensitive = 0x40;
+
+struct AttributeServices {
+    using QueryFullFn = LONG(WINAPI*)(NtObjectAttributes*, NtNetworkOpenInformation*);
+    using ToNtPathFn = BOOLEAN(WINAPI*)(PCWSTR, NtUnicodeString*, PWSTR*, void*);
+    using FreeStringFn = void(WINAPI*)(NtUnicodeString*);
+    QueryFullFn queryFull = nullptr;
+    ToNtPathFn toNtPath = nullptr;
+    FreeStringFn freeString = nullptr;
+    AttributeServices() {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        if (!ntdll) return;
+        queryFull = reinterpret_cast<QueryFullFn>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryFullAttributesFile")));
+        toNtPath = reinterpret_cast<ToNtPathFn>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlDosPathNameToNtPathName_U")));
+        freeString = reinterpret_cast<FreeStringFn>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlFreeUnicodeString")));
+    }
+    bool Ready() const { return queryFull && toNtPath && freeString; }
+};
+
+AttributeServices& Attributes() {
+    static AttributeServices services;
+    return services;
+}
+
+// The change time from the attribute query. False when that query cannot answer for
+// the open below: it failed, or the entry is a reparse point, which the query reports
+// itself while the open follows it to its target.
+bool QueryChangeTime(const wchar_t* fullPath, uint64_t& changeTime) {
+    AttributeServices& services = Attributes();
+    if (!services.Ready()) return false;
+    NtUnicodeString name{};
+    if (!services.toNtPath(fullPath, &name, nullptr, nullptr)) return false;
+    NtObjectAttributes attributes{sizeof(NtObjectAttributes), nullptr, &name, kObjCaseInsensitive, nullptr, nullptr};
+    NtNetworkOpenInformation info{};
+    LONG status = services.queryFull(&attributes, &info);
+    services.freeString(&name);
+    if (status < 0 || (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    changeTime = static_cast<uint64_t>(info.ChangeTime.QuadPart);
+    return true;
+}
+
+}  // namespace
+
 uint64_t ReadEntryModifiedTime(const wchar_t* fullPath) {
     if (Unavailable(fullPath)) return 0;
+    uint64_t changeTime = 0;
+    if (QueryChangeTime(fullPath, changeTime)) return changeTime;
     // No access rights are needed for the basic information; backup semantics let
     // folders open too.
     HandleCloser file{CreateFileW(fullPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -303,43 +364,6 @@ uint64_t ReadEntryModifiedTime(const wchar_t* fullPath) {
     FILE_BASIC_INFO info{};
     if (!GetFileInformationByHandleEx(file.h, FileBasicInfo, &info, sizeof info)) return 0;
     return static_cast<uint64_t>(info.ChangeTime.QuadPart);
-}
-
-// --- Owner and entry-modified time together ---
-
-void ReadOwnerAndEntryModifiedTime(const wchar_t* fullPath, std::wstring& owner, uint64_t& entryModified) {
-    owner.clear();
-    entryModified = 0;
-    if (Unavailable(fullPath)) return;
-    SecurityServices& security = Security();
-
-    // Each lookup on its own opens the file, and under Wine an open and close is most of
-    // what a lookup costs, so one handle serves both. It asks for a superset of the
-    // rights each lookup asks for and shares no more than the stricter of them (no
-    // delete), so where it opens, both lookups would have opened too; where it does not,
-    // or a query on it fails, that detail comes from its own lookup, as before.
-    HandleCloser file{INVALID_HANDLE_VALUE};
-    if (security.Ready() && security.getHandleSecurity)
-        file.h = CreateFileW(fullPath, READ_CONTROL | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file.h == INVALID_HANDLE_VALUE) {
-        owner = ReadFileOwner(fullPath);
-        entryModified = ReadEntryModifiedTime(fullPath);
-        return;
-    }
-
-    alignas(8) uint8_t descriptor[kDescriptorBytes];
-    DWORD needed = 0;
-    if (security.getHandleSecurity(file.h, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed))
-        owner = OwnerOfDescriptor(security, descriptor, fullPath);
-    else
-        owner = ReadFileOwner(fullPath);
-
-    FILE_BASIC_INFO info{};
-    if (GetFileInformationByHandleEx(file.h, FileBasicInfo, &info, sizeof info))
-        entryModified = static_cast<uint64_t>(info.ChangeTime.QuadPart);
-    else
-        entryModified = ReadEntryModifiedTime(fullPath);
 }
 
 // --- Alternate data streams ---

@@ -27,9 +27,6 @@ std::wstring OwnerSystemName(const wchar_t* universalPath);
 // Change time of the directory entry (FILETIME), 0 when not available.
 uint64_t ReadEntryModifiedTime(const wchar_t* fullPath);
 
-// Both of the above, opening the file once where it can: the same owner text and
-// change time as the two separate lookups give.
-void ReadOwnerAndEntryModifiedTime(const wchar_t* fullPath, std::wstring& owner, uint64_t& entryModified);
 
 // One alternate data stream of a file.
 struct StreamItem {

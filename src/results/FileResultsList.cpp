@@ -203,18 +203,11 @@ void FileResultsList::AddEntry(const FoundEntry& entry) {
         wchar_t path[kPathCapacity];
         // A path of 260 characters or more makes both details unavailable.
         if (JoinPath(folder, row.Name, path)) {
-            if (gOptions->RetrieveFileOwner && gOptions->RetrieveEntryModified) {
-                std::wstring owner;
-                uint64_t entryModified = 0;
-                ReadOwnerAndEntryModifiedTime(path, owner, entryModified);
-                if (!owner.empty()) row.OwnerIndex = Owners.FindOrAppend(owner.c_str());
-                row.EntryModifiedTime = entryModified;
-            } else if (gOptions->RetrieveFileOwner) {
+            if (gOptions->RetrieveFileOwner) {
                 std::wstring owner = ReadFileOwner(path);
                 if (!owner.empty()) row.OwnerIndex = Owners.FindOrAppend(owner.c_str());
-            } else {
-                row.EntryModifiedTime = ReadEntryModifiedTime(path);
             }
+            if (gOptions->RetrieveEntryModified) row.EntryModifiedTime = ReadEntryModifiedTime(path);
         }
     }
 

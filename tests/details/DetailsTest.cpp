@@ -218,58 +218,44 @@ TEST(EntryModified, ChangeTimeOfFilesAndFolders) {
     EXPECT_EQ(ReadEntryModifiedTime(L""), 0u);
 }
 
-// --- Owner and entry-modified time with one open ---
+// The change time read through an open handle, as the entry-modified time is defined.
+uint64_t ChangeTimeThroughHandle(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    FILE_BASIC_INFO info{};
+    uint64_t value = GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) ? info.ChangeTime.QuadPart : 0;
+    CloseHandle(h);
+    return value;
+}
 
-TEST(OwnerAndEntryModified, SameAsTheSeparateLookups) {
+TEST(EntryModified, SameAsThroughAnOpenHandle) {
     TempTree tree({{L"a.txt", "a"}, {L"empty.bin", ""}, {L"dir\\"}, {L"dir\\sub\\"}, {L"dir\\\u00e9t\u00e9 \u4e2d.txt", "x"},
-                   {L"held.txt", "h"}});
-    // A handle that may delete the file and does not share deletion: an open that shares
-    // less than the owner lookup does can then be refused, and that detail must still
-    // come out as the separate lookups give it.
+                   {L"held.txt", "h"}, {L"Mixed Case.TXT", "m"}});
+    // A handle that shares neither deletion nor anything but reading and writing.
     HANDLE held = CreateFileW(tree.Path(L"held.txt").c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-
-    auto [longFolder, longName] = MakeLongFile(tree);
-    struct Case {
-        std::wstring path;
-        bool exists;
+    const std::wstring paths[] = {
+        tree.Path(L"a.txt"), tree.Path(L"empty.bin"), tree.Path(L"dir"), tree.Path(L"dir\\sub"),
+        tree.Path(L"dir\\\u00e9t\u00e9 \u4e2d.txt"), tree.Path(L"held.txt"), tree.Path(L"mixed case.txt"),
+        tree.Root(), tree.Root() + L"\\", tree.Path(L"missing.txt"), tree.Path(L"missing\\a.txt"),
     };
-    const Case cases[] = {
-        {tree.Path(L"a.txt"), true},
-        {tree.Path(L"empty.bin"), true},
-        {tree.Path(L"dir"), true},
-        {tree.Path(L"dir\\sub"), true},
-        {tree.Path(L"dir\\\u00e9t\u00e9 \u4e2d.txt"), true},
-        {tree.Path(L"held.txt"), false},  // whatever this system allows, the same both ways
-        {tree.Root(), true},
-        {tree.Path(L"missing.txt"), false},
-        {tree.Path(L"missing\\a.txt"), false},
-        {L"", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testsupport::Narrow(c.path));
-        std::wstring owner = L"stale";
-        uint64_t entryModified = 1;
-        ReadOwnerAndEntryModifiedTime(c.path.c_str(), owner, entryModified);
-        EXPECT_EQ(owner, ReadFileOwner(c.path.c_str()));
-        EXPECT_EQ(entryModified, ReadEntryModifiedTime(c.path.c_str()));
-        if (c.exists) {
-            EXPECT_FALSE(owner.empty());
-            EXPECT_NE(entryModified, 0u);
-        }
+    for (const std::wstring& path : paths) {
+        SCOPED_TRACE(testsupport::Narrow(path));
+        EXPECT_EQ(ReadEntryModifiedTime(path.c_str()), ChangeTimeThroughHandle(path));
     }
     CloseHandle(held);
 
-    // The long path yields nothing at all, though this system would open it.
-    std::wstring owner = L"stale";
-    uint64_t entryModified = 1;
-    ReadOwnerAndEntryModifiedTime((longFolder + L"\\" + longName).c_str(), owner, entryModified);
-    EXPECT_EQ(owner, L"");
-    EXPECT_EQ(entryModified, 0u);
-    ReadOwnerAndEntryModifiedTime(nullptr, owner, entryModified);
-    EXPECT_EQ(owner, L"");
-    EXPECT_EQ(entryModified, 0u);
+    // After a change to the file's times the two reads still agree.
+    std::wstring a = tree.Path(L"a.txt");
+    FILETIME old = {1, 1};  // far in the past
+    HANDLE h = CreateFileW(a.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SetFileTime(h, &old, &old, &old);
+    CloseHandle(h);
+    EXPECT_EQ(ReadEntryModifiedTime(a.c_str()), ChangeTimeThroughHandle(a));
 }
 
 // --- Alternate streams ---
