@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/FileDetails.h"
 #include "engine/SameContent.h"
 #include "engine/SearchEngine.h"
 
@@ -137,7 +138,20 @@ void DuplicatePlan::Collect(const DirEntry& entry, const wchar_t* folder) {
     candidate.SizeLow = entry.SizeLow;
     candidate.SizeHigh = entry.SizeHigh;
     candidate.HasDuplicate = 0;
-    engine_.Candidates.Append(candidate);
+    SeenEntry seen{};
+    seen.Attributes = entry.Attributes;
+    seen.Reserved0 = entry.Reserved0;
+    seen.Reserved1 = entry.Reserved1;
+    seen.CreationTime = entry.CreationTime;
+    seen.LastAccessTime = entry.LastAccessTime;
+    seen.LastWriteTime = entry.LastWriteTime;
+    std::memcpy(seen.ShortName, entry.ShortName, sizeof seen.ShortName);
+    seen.ShortName[13] = 0;
+    seen.Known = true;
+    // Kept beside the candidate of the same index; the run empties the candidates on
+    // its own.
+    seen_.resize(static_cast<size_t>(engine_.Candidates.Count()));
+    if (engine_.Candidates.Append(candidate) >= 0) seen_.push_back(seen);
 }
 
 // --- The pass ---
@@ -148,6 +162,7 @@ bool DuplicatePlan::KeepGoing() {
 }
 
 void DuplicatePlan::Release() {
+    seen_ = {};
     bucketOf_ = {};
     bucketMembers_ = {};
     buckets_ = {};
@@ -310,13 +325,44 @@ bool DuplicatePlan::Resolve(const Bucket& bucket) {
     return true;
 }
 
+void DuplicatePlan::ReportedEntry(int candidate, const wchar_t* path, DirEntry& entry) {
+    // Listing one path costs twice an open under Wine, and most reported files have not
+    // changed since the walk listed them. A query that opens nothing tells whether the
+    // file still has the attributes, times and size the walk saw; when it does, a fresh
+    // listing would give exactly the walk's entry again. A reparse point is described by
+    // the query itself, and its entry's tag is not in what the query returns: it is
+    // always listed again.
+    const DuplicateCandidate* c = engine_.Candidates.At(candidate);
+    const SeenEntry* seen = static_cast<size_t>(candidate) < seen_.size() ? &seen_[candidate] : nullptr;
+    PathAttributes now;
+    if (seen && seen->Known && !(seen->Attributes & FILE_ATTRIBUTE_REPARSE_POINT) && QueryPathAttributes(path, now) &&
+        now.Attributes == seen->Attributes && now.CreationTime == seen->CreationTime &&
+        now.LastAccessTime == seen->LastAccessTime && now.LastWriteTime == seen->LastWriteTime &&
+        ((seen->Attributes & FILE_ATTRIBUTE_DIRECTORY) || now.Size == c->Size())) {
+        std::memset(&entry, 0, sizeof entry);
+        entry.Attributes = seen->Attributes;
+        entry.CreationTime = seen->CreationTime;
+        entry.LastAccessTime = seen->LastAccessTime;
+        entry.LastWriteTime = seen->LastWriteTime;
+        entry.SizeHigh = c->SizeHigh;
+        entry.SizeLow = c->SizeLow;
+        entry.Reserved0 = seen->Reserved0;
+        entry.Reserved1 = seen->Reserved1;
+        const wchar_t* name = engine_.Names.Text(c->NameIndex);
+        std::wcsncpy(entry.Name, name, kPathCapacity - 1);
+        std::memcpy(entry.ShortName, seen->ShortName, sizeof entry.ShortName);
+        return;
+    }
+    FetchDirEntry(path, entry);
+}
+
 void DuplicatePlan::Report(int candidate, int group) {
     const DuplicateCandidate* c = engine_.Candidates.At(candidate);
     const wchar_t* folder = engine_.Folders.Text(c->FolderIndex);
     wchar_t path[kPathCapacity];
     JoinFullPath(folder, engine_.Names.Text(c->NameIndex), path);
     FoundEntry found{};
-    FetchDirEntry(path, found);
+    ReportedEntry(candidate, path, found);
     found.Folder = folder;
     found.DuplicateGroup = group;
     found.Match = nullptr;

@@ -61,7 +61,19 @@ private:
     void AddClass(std::vector<int> members, std::vector<int> labels);
     void Step(int d);
     void Report(int candidate, int group);
+    // The entry of a candidate to report: the one the walk saw when a query that opens
+    // nothing finds the file unchanged since, else listed afresh.
+    void ReportedEntry(int candidate, const wchar_t* path, DirEntry& entry);
     bool KeepGoing();
+
+    // What the walk saw of each candidate besides its name, folder and size.
+    struct SeenEntry {
+        uint32_t Attributes;
+        uint32_t Reserved0, Reserved1;
+        uint64_t CreationTime, LastAccessTime, LastWriteTime;
+        wchar_t ShortName[14];
+        bool Known;
+    };
 
     SearchEngine& engine_;
     InternIndex names_;
@@ -78,4 +90,5 @@ private:
     std::vector<SameClass> classes_;
     int nextContentClass_ = 0;
     int lastGroup_ = 0;
+    std::vector<SeenEntry> seen_;     // per candidate
 };

@@ -289,8 +289,8 @@ std::wstring ReadFileOwner(const wchar_t* fullPath) {
 
 namespace {
 
-// The path-based attribute query of the native API: the change time without opening a
-// handle, which costs a tenth of an open and close under Wine.
+// The path-based attribute query of the native API: attributes, times and size without
+// opening a handle, which costs a tenth of an open and close under Wine.
 struct NtUnicodeString {
     USHORT Length, MaximumLength;
     PWSTR Buffer;
@@ -333,20 +333,37 @@ AttributeServices& Attributes() {
     return services;
 }
 
-// The change time from the attribute query. False when that query cannot answer for
-// the open below: it failed, or the entry is a reparse point, which the query reports
-// itself while the open follows it to its target.
-bool QueryChangeTime(const wchar_t* fullPath, uint64_t& changeTime) {
+}  // namespace
+
+bool QueryPathAttributes(const wchar_t* fullPath, PathAttributes& out) {
     AttributeServices& services = Attributes();
-    if (!services.Ready()) return false;
+    if (Unavailable(fullPath) || !services.Ready()) return false;
     NtUnicodeString name{};
     if (!services.toNtPath(fullPath, &name, nullptr, nullptr)) return false;
     NtObjectAttributes attributes{sizeof(NtObjectAttributes), nullptr, &name, kObjCaseInsensitive, nullptr, nullptr};
     NtNetworkOpenInformation info{};
     LONG status = services.queryFull(&attributes, &info);
     services.freeString(&name);
-    if (status < 0 || (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
-    changeTime = static_cast<uint64_t>(info.ChangeTime.QuadPart);
+    if (status < 0) return false;
+    out.Attributes = info.FileAttributes;
+    out.CreationTime = static_cast<uint64_t>(info.CreationTime.QuadPart);
+    out.LastAccessTime = static_cast<uint64_t>(info.LastAccessTime.QuadPart);
+    out.LastWriteTime = static_cast<uint64_t>(info.LastWriteTime.QuadPart);
+    out.ChangeTime = static_cast<uint64_t>(info.ChangeTime.QuadPart);
+    out.Size = static_cast<uint64_t>(info.EndOfFile.QuadPart);
+    return true;
+}
+
+namespace {
+
+// The change time from the attribute query. False when that query cannot answer for
+// the open below: it failed, or the entry is a reparse point, which the query reports
+// itself while the open follows it to its target.
+bool QueryChangeTime(const wchar_t* fullPath, uint64_t& changeTime) {
+    PathAttributes attributes;
+    if (!QueryPathAttributes(fullPath, attributes) || (attributes.Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    changeTime = attributes.ChangeTime;
     return true;
 }
 

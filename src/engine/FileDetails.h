@@ -24,6 +24,16 @@ int OwnerCacheCount();
 // empty (the local system) for any other form.
 std::wstring OwnerSystemName(const wchar_t* universalPath);
 
+// What the file system tells of a path without opening a handle to it. A reparse point
+// is described itself, not its target.
+struct PathAttributes {
+    uint32_t Attributes;
+    uint64_t CreationTime, LastAccessTime, LastWriteTime, ChangeTime;  // FILETIMEs
+    uint64_t Size;
+};
+// False when the query fails or the path has 260 characters or more.
+bool QueryPathAttributes(const wchar_t* fullPath, PathAttributes& out);
+
 // Change time of the directory entry (FILETIME), 0 when not available.
 uint64_t ReadEntryModifiedTime(const wchar_t* fullPath);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "engine/FullPath.h"
 
 using namespace testsupport;
 
@@ -172,6 +173,72 @@ TEST(DuplicatePass, ReportedEntryIsFetchedAfresh) {
     EXPECT_EQ(gone.Calls.Paths, (std::vector<std::wstring>{tree.Path(L"sub") + L"|", tree.Root() + L"|"}));
     for (const auto& e : gone.Calls.Events)
         if (e.rfind("entry", 0) == 0) EXPECT_NE(e.find(" a=0 size=0 w=0 "), std::string::npos) << e;
+}
+
+// Checks each reported entry against a listing of its path made at that moment.
+struct FreshCheck : dups::Recorder {
+    int Checked = 0;
+    void AddEntry(const FoundEntry& e) override {
+        dups::Recorder::AddEntry(e);
+        wchar_t path[kPathCapacity];
+        JoinFullPath(e.Folder, e.Name, path);
+        DirEntry now;
+        FetchDirEntry(path, now);
+        SCOPED_TRACE(testsupport::Narrow(path));
+        EXPECT_EQ(e.Attributes, now.Attributes);
+        EXPECT_EQ(e.CreationTime, now.CreationTime);
+        EXPECT_EQ(e.LastAccessTime, now.LastAccessTime);
+        EXPECT_EQ(e.LastWriteTime, now.LastWriteTime);
+        EXPECT_EQ(e.Size(), now.Size());
+        EXPECT_EQ(e.Reserved0, now.Reserved0);
+        EXPECT_EQ(e.Reserved1, now.Reserved1);
+        EXPECT_EQ(std::wstring(e.Name), std::wstring(now.Name));
+        EXPECT_EQ(std::wstring(e.ShortName), std::wstring(now.ShortName));
+        ++Checked;
+    }
+};
+
+TEST(DuplicatePass, ReportedEntryIsTheEntryAsItIsWhenReported) {
+    struct Case {
+        const char* change;
+        void (*apply)(const std::wstring& path);
+    } cases[] = {
+        {"nothing", [](const std::wstring&) {}},
+        {"read-only", [](const std::wstring& p) { SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_READONLY); }},
+        {"hidden", [](const std::wstring& p) { SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_HIDDEN); }},
+        {"times", [](const std::wstring& p) {
+             HANDLE h = CreateFileW(p.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+             FILETIME c{0x11111111, 0x01C00000}, a{0x22222222, 0x01C00000}, w{0x33333333, 0x01C00000};
+             SetFileTime(h, &c, &a, &w);
+             CloseHandle(h);
+         }},
+        {"replaced by another file of the same content", [](const std::wstring& p) {
+             std::wstring other = p + L".new";
+             HANDLE h = CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+             DWORD written = 0;
+             WriteFile(h, "same", 4, &written, nullptr);
+             FILETIME w{0x44444444, 0x01C00000};
+             SetFileTime(h, &w, &w, &w);
+             CloseHandle(h);
+             MoveFileExW(other.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TempTree tree({{L"sub\\a.bin", "same"}, {L"sub\\a long name.bin", "same"}});
+        FreshCheck calls;
+        SearchEngine engine(calls);
+        engine.Criteria.SearchMode = kModeDuplicates;
+        for (const wchar_t* name : {L"a.bin", L"a long name.bin"}) {
+            DirEntry entry;
+            FetchDirEntry(tree.Path((std::wstring(L"sub\\") + name).c_str()).c_str(), entry);
+            engine.Collect(entry, tree.Path(L"sub").c_str());
+        }
+        c.apply(tree.Path(L"sub\\a long name.bin"));
+        engine.DuplicatePass();
+        EXPECT_EQ(calls.Checked, 2);
+        SetFileAttributesW(tree.Path(L"sub\\a long name.bin").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 TEST(DuplicatePass, StopEndsThePassAtOnce) {
