@@ -172,7 +172,7 @@ TEST(DuplicatePass, ReportedEntryIsFetchedAfresh) {
     gone.Engine.DuplicatePass();
     EXPECT_EQ(gone.Calls.Paths, (std::vector<std::wstring>{tree.Path(L"sub") + L"|", tree.Root() + L"|"}));
     for (const auto& e : gone.Calls.Events)
-        if (e.rfind("entry", 0) == 0) EXPECT_NE(e.find(" a=0 size=0 w=0 "), std::string::npos) << e;
+        if (e.rfind("entry", 0) == 0) { EXPECT_NE(e.find(" a=0 size=0 w=0 "), std::string::npos) << e; }
 }
 
 // Checks each reported entry against a listing of its path made at that moment.
@@ -259,9 +259,9 @@ TEST(DuplicatePass, StopEndsThePassAtOnce) {
             ASSERT_LE(got.size(), all.size());
             EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin())) << stopAt;
             if (run.Engine.StopFlag) {
-                if (stopAt == 0) EXPECT_TRUE(got.empty());
+                if (stopAt == 0) { EXPECT_TRUE(got.empty()); }
                 // A stopped non-duplicates search lists nothing.
-                if (mode == kModeNonDuplicates) EXPECT_TRUE(run.Calls.Paths.empty()) << stopAt;
+                if (mode == kModeNonDuplicates) { EXPECT_TRUE(run.Calls.Paths.empty()) << stopAt; }
             } else {
                 EXPECT_EQ(got, all);
             }

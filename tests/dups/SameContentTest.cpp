@@ -63,7 +63,7 @@ TEST(SameContent, ClassesAreTheSetsOfIdenticalFiles) {
             for (size_t b = 0; b < 24; ++b) {
                 bool same = contents[a] == contents[b];
                 if (a != b) twins += same;
-                if (a != b && s.ClassOf[a] >= 0) EXPECT_EQ(s.ClassOf[a] == s.ClassOf[b], same) << size << " " << a << " " << b;
+                if (a != b && s.ClassOf[a] >= 0) { EXPECT_EQ(s.ClassOf[a] == s.ClassOf[b], same) << size << " " << a << " " << b; }
             }
             EXPECT_EQ(s.ClassOf[a] >= 0, twins > 0) << size << " " << a;
         }
@@ -99,7 +99,7 @@ TEST(SameContent, FilesThatFailDuringTheSort) {
                 EXPECT_GE(others[0], 0) << size << " " << victim << " " << at;
                 EXPECT_EQ(others[0], others[1]) << size << " " << victim << " " << at;
                 EXPECT_EQ(others[1], others[2]) << size << " " << victim << " " << at;
-                if (s.ClassOf[victim] >= 0) EXPECT_EQ(s.ClassOf[victim], others[0]);
+                if (s.ClassOf[victim] >= 0) { EXPECT_EQ(s.ClassOf[victim], others[0]); }
             }
         }
     }

@@ -179,8 +179,8 @@ TEST_F(MarkupTest, EveryColumnNamesItsElementAndParses) {
                                          L"extension", L"duplicate_number", L"duplicate_group", L"file_position",
                                          L"file_content", L"short_filename", L"file_owner", L"size_on_disk"}));
     for (const auto& t : parsed.Texts) {
-        if (t.Element == L"file_content") EXPECT_EQ(t.Text, reportstest::AsParsed(L"ab\xFFFD\n\xFFFD" L"c"));
-        if (t.Element == L"filename") EXPECT_EQ(t.Text, L"name\xFFFD.txt");
+        if (t.Element == L"file_content") { EXPECT_EQ(t.Text, reportstest::AsParsed(L"ab\xFFFD\n\xFFFD" L"c")); }
+        if (t.Element == L"filename") { EXPECT_EQ(t.Text, L"name\xFFFD.txt"); }
     }
 }
 
