@@ -191,6 +191,47 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(h);
         return 1ull;
     });
+    // Opening each file relative to a handle of its folder (opened once per folder), as
+    // against by its full path.
+    {
+        using NtCreateFileFn = LONG(WINAPI*)(HANDLE*, ACCESS_MASK, ObjectAttributes*, void*, LARGE_INTEGER*, ULONG,
+                                             ULONG, ULONG, ULONG, void*, ULONG);
+        using NtCloseFn = LONG(WINAPI*)(HANDLE);
+        HMODULE nt = GetModuleHandleW(L"ntdll.dll");
+        auto create = reinterpret_cast<NtCreateFileFn>(reinterpret_cast<void*>(GetProcAddress(nt, "NtCreateFile")));
+        auto closeNt = reinterpret_cast<NtCloseFn>(reinterpret_cast<void*>(GetProcAddress(nt, "NtClose")));
+        std::wstring folder;
+        HANDLE dir = INVALID_HANDLE_VALUE;
+        size_t opened = 0;
+        double a = NowUs();
+        for (const std::wstring& p : paths) {
+            size_t slash = p.rfind(L'\\');
+            std::wstring parent = p.substr(0, slash), name = p.substr(slash + 1);
+            if (parent != folder) {
+                if (dir != INVALID_HANDLE_VALUE) CloseHandle(dir);
+                dir = CreateFileW(parent.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                folder = parent;
+            }
+            UnicodeString us{static_cast<USHORT>(name.size() * 2), static_cast<USHORT>(name.size() * 2),
+                             const_cast<PWSTR>(name.c_str())};
+            ObjectAttributes attr{sizeof(ObjectAttributes), dir, &us, 0x40, nullptr, nullptr};
+            HANDLE h = nullptr;
+            ULONG_PTR io[2] = {};
+            LONG status = create(&h, GENERIC_READ | SYNCHRONIZE, &attr, io, nullptr, 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 1 /* FILE_OPEN */, 0x20 | 0x40 /* synchronous, non-directory */, nullptr, 0);
+            if (status < 0) continue;
+            static char buffer[65536];
+            DWORD got = 0;
+            while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            }
+            closeNt(h);
+            ++opened;
+        }
+        if (dir != INVALID_HANDLE_VALUE) CloseHandle(dir);
+        printf("open relative to its folder, read whole, close %*s %8.1f us/file (%zu opened)\n", 12, "",
+               (NowUs() - a) / static_cast<double>(paths.size()), opened);
+    }
     // Opening and reading each file whole, as the duplicate pass does, on 1, 2 and 4 threads.
     for (unsigned threads : {1u, 2u, 4u}) {
         double a = NowUs();
