@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/Growth.h"
+
 template <typename T>
 class RecordArray {
     static_assert(std::is_trivially_copyable_v<T>, "records are copied bytewise");
@@ -22,14 +24,12 @@ public:
         return Count() - 1;
     }
 
-    // Setting record i grows the array by whole steps until it holds i + 1 records.
+    // Setting record i grows the array by whole steps until it holds i + 1 records (and
+    // by at least an eighth, see Growth.h).
     void Set(int index, const T& record) {
         if (index < 0) return;
         size_t need = static_cast<size_t>(index) + 1;
-        if (need > items_.capacity()) {
-            size_t steps = (need + grow_ - 1) / grow_;
-            items_.reserve(steps * grow_);
-        }
+        if (need > items_.capacity()) items_.reserve(GrownCapacity(items_.capacity(), need, grow_));
         if (need > items_.size()) items_.resize(need, T{});
         items_[index] = record;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // UTF-16 strings in one character buffer with a parallel array of start offsets.
-// Grows by fixed steps, never by doubling.
+// Grows by whole fixed steps (at least an eighth at a time), never by doubling.
 #include <cstdint>
 #include <vector>
 
@@ -20,9 +20,17 @@ public:
 
 private:
     void Reserve(size_t chars, size_t offsets);
+    // Brings the hash index up to date with every string; built at the first search of a
+    // list long enough to need it, then kept up to date as strings are searched for.
+    void UpdateIndex() const;
+    void DropIndex();
 
     std::vector<wchar_t> chars_;
     std::vector<uint32_t> offsets_;
     int charGrow_;
     int offsetGrow_;
+    // Open-addressed table of string indexes (-1: empty) and each indexed string's hash:
+    // a folder list of a large search would otherwise be scanned whole for every new folder.
+    mutable std::vector<int32_t> slots_;
+    mutable std::vector<uint32_t> hashes_;
 };

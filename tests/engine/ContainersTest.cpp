@@ -93,6 +93,53 @@ TEST(StringList, RemoveAtKeepsOthersInOrder) {
     EXPECT_EQ(list.Find(L"three"), 1);
 }
 
+// Long lists are searched through a hash index: the answers must stay those of a search
+// from the newest string back, through appends, removals and clearing.
+TEST(StringList, LongListsFindTheNewestEqualString) {
+    StringList list(16, 4);
+    std::vector<std::wstring> mirror;
+    auto reference = [&](const std::wstring& text) {
+        for (int i = static_cast<int>(mirror.size()) - 1; i >= 0; --i)
+            if (mirror[i] == text) return i;
+        return -1;
+    };
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 3000; };
+    for (int step = 0; step < 20000; ++step) {
+        std::wstring text = L"C:\\folder\\" + std::to_wstring(next());
+        switch (step % 7) {
+            case 0:  // a plain append may repeat a string already present
+                mirror.push_back(text);
+                ASSERT_EQ(list.Append(text.c_str()), static_cast<int>(mirror.size()) - 1);
+                break;
+            case 1:
+                if (!mirror.empty() && step % 700 == 1) {
+                    int at = static_cast<int>(next() % mirror.size());
+                    mirror.erase(mirror.begin() + at);
+                    list.RemoveAt(at);
+                }
+                break;
+            default: {
+                int expected = reference(text);
+                if (expected < 0) {
+                    mirror.push_back(text);
+                    expected = static_cast<int>(mirror.size()) - 1;
+                }
+                ASSERT_EQ(list.FindOrAppend(text.c_str()), expected) << step;
+            }
+        }
+        if (step % 997 == 0) {
+            ASSERT_EQ(list.Find(L"absent"), -1);
+        }
+    }
+    ASSERT_EQ(list.Count(), static_cast<int>(mirror.size()));
+    for (size_t i = 0; i < mirror.size(); i += 37) ASSERT_EQ(list.Find(mirror[i].c_str()), reference(mirror[i]));
+    list.Clear();
+    EXPECT_EQ(list.Find(mirror[0].c_str()), -1);
+    for (int i = 0; i < 100; ++i) list.Append(L"same");
+    EXPECT_EQ(list.Find(L"same"), 99);
+}
+
 TEST(RecordArray, SetGrowsAndLookupIsBounded) {
     struct Rec {
         int a;
