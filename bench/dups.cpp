@@ -13,6 +13,7 @@
 #include <string>
 
 #include "LiteralDuplicatePass.h"
+#include "engine/DirectoryEnumerator.h"
 #include "engine/Duplicates.h"
 #include "engine/SameContent.h"
 #include "engine/SearchEngine.h"
@@ -55,19 +56,7 @@ void Walk(SearchEngine& engine, const std::wstring& folder) {
     do {
         if (!wcscmp(fd.cFileName, L".") || !wcscmp(fd.cFileName, L"..")) continue;
         DirEntry e{};
-        // The whole entry, as the engine's walk hands it over.
-        e.Attributes = fd.dwFileAttributes;
-        e.CreationTime = (static_cast<uint64_t>(fd.ftCreationTime.dwHighDateTime) << 32) | fd.ftCreationTime.dwLowDateTime;
-        e.LastAccessTime =
-            (static_cast<uint64_t>(fd.ftLastAccessTime.dwHighDateTime) << 32) | fd.ftLastAccessTime.dwLowDateTime;
-        e.LastWriteTime =
-            (static_cast<uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
-        e.SizeHigh = fd.nFileSizeHigh;
-        e.SizeLow = fd.nFileSizeLow;
-        e.Reserved0 = fd.dwReserved0;
-        e.Reserved1 = fd.dwReserved1;
-        wcsncpy(e.Name, fd.cFileName, kPathCapacity - 1);
-        wcsncpy(e.ShortName, fd.cAlternateFileName, 13);
+        EntryFromFindData(fd, e);  // the whole entry, as the engine's walk hands it over
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) subfolders.push_back(fd.cFileName);
             continue;

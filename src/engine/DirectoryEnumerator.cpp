@@ -44,28 +44,32 @@ bool DirectoryEnumerator::Next(DirEntry& entry) {
         // The system matches the pattern against the 8.3 alias as well ("*.txt" returns
         // "a.txt2" through "A~1.TXT"), so the long name is checked again here.
         if (filter_ && !FileNameMatch(data_.cFileName, pattern_)) continue;
-        entry.Attributes = data_.dwFileAttributes;
-        entry.CreationTime = (static_cast<uint64_t>(data_.ftCreationTime.dwHighDateTime) << 32) |
-                             data_.ftCreationTime.dwLowDateTime;
-        entry.LastAccessTime = (static_cast<uint64_t>(data_.ftLastAccessTime.dwHighDateTime) << 32) |
-                               data_.ftLastAccessTime.dwLowDateTime;
-        entry.LastWriteTime = (static_cast<uint64_t>(data_.ftLastWriteTime.dwHighDateTime) << 32) |
-                              data_.ftLastWriteTime.dwLowDateTime;
-        entry.SizeHigh = data_.nFileSizeHigh;
-        entry.SizeLow = data_.nFileSizeLow;
-        entry.Reserved0 = data_.dwReserved0;
-        entry.Reserved1 = data_.dwReserved1;
-        static_assert(sizeof(entry.Name) == sizeof(data_.cFileName), "name buffers match");
-        static_assert(sizeof(entry.ShortName) == sizeof(data_.cAlternateFileName), "short name buffers match");
-        size_t n = wcsnlen(data_.cFileName, kPathCapacity - 1);
-        // Zero past the end too, so that records copied from the entry hold no stale text.
-        wmemcpy(entry.Name, data_.cFileName, n);
-        wmemset(entry.Name + n, 0, kPathCapacity - n);
-        size_t s = wcsnlen(data_.cAlternateFileName, 13);
-        wmemcpy(entry.ShortName, data_.cAlternateFileName, s);
-        wmemset(entry.ShortName + s, 0, 14 - s);
+        EntryFromFindData(data_, entry);
         return true;
     }
+}
+
+void EntryFromFindData(const WIN32_FIND_DATAW& data, DirEntry& entry) {
+    entry.Attributes = data.dwFileAttributes;
+    entry.CreationTime = (static_cast<uint64_t>(data.ftCreationTime.dwHighDateTime) << 32) |
+                         data.ftCreationTime.dwLowDateTime;
+    entry.LastAccessTime = (static_cast<uint64_t>(data.ftLastAccessTime.dwHighDateTime) << 32) |
+                           data.ftLastAccessTime.dwLowDateTime;
+    entry.LastWriteTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                          data.ftLastWriteTime.dwLowDateTime;
+    entry.SizeHigh = data.nFileSizeHigh;
+    entry.SizeLow = data.nFileSizeLow;
+    entry.Reserved0 = data.dwReserved0;
+    entry.Reserved1 = data.dwReserved1;
+    static_assert(sizeof(entry.Name) == sizeof(data.cFileName), "name buffers match");
+    static_assert(sizeof(entry.ShortName) == sizeof(data.cAlternateFileName), "short name buffers match");
+    size_t n = wcsnlen(data.cFileName, kPathCapacity - 1);
+    // Zero past the end too, so that records copied from the entry hold no stale text.
+    wmemcpy(entry.Name, data.cFileName, n);
+    wmemset(entry.Name + n, 0, kPathCapacity - n);
+    size_t s = wcsnlen(data.cAlternateFileName, 13);
+    wmemcpy(entry.ShortName, data.cAlternateFileName, s);
+    wmemset(entry.ShortName + s, 0, 14 - s);
 }
 
 void DirectoryEnumerator::Close() {

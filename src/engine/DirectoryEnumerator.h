@@ -27,6 +27,10 @@ private:
     wchar_t searchPath_[kEnumPathLimit + 1];
 };
 
+// The entry a listing returned, as the walk hands it on; names are cut to fit and
+// zero-filled to the end of their buffers.
+void EntryFromFindData(const WIN32_FIND_DATAW& data, DirEntry& entry);
+
 // folder + "\" (unless folder is empty or ends with one) + name into out, which holds
 // kEnumPathLimit + 1 units; returns the length, or -1 when it would exceed the limit.
 int JoinEnumPath(const wchar_t* folder, const wchar_t* name, wchar_t* out);

@@ -6,12 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/DirectoryEnumerator.h"
 #include "engine/FileDetails.h"
 #include "engine/SameContent.h"
 #include "engine/SearchEngine.h"
-
-#define XXH_INLINE_ALL
-#include <xxhash.h>
 
 // How the pass reports, and why it can do so without comparing every pair.
 //
@@ -41,10 +39,6 @@ RtlUpcaseUnicodeCharFn UpcaseFunction() {
     static RtlUpcaseUnicodeCharFn fn = reinterpret_cast<RtlUpcaseUnicodeCharFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlUpcaseUnicodeChar")));
     return fn;
-}
-
-uint64_t HashText(const wchar_t* text) {
-    return XXH3_64bits(text, std::wcslen(text) * sizeof(wchar_t));
 }
 
 }  // namespace
@@ -80,50 +74,13 @@ void FetchDirEntry(const wchar_t* fullPath, DirEntry& entry) {
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0) continue;
-        entry.Attributes = data.dwFileAttributes;
-        entry.CreationTime = (static_cast<uint64_t>(data.ftCreationTime.dwHighDateTime) << 32) |
-                             data.ftCreationTime.dwLowDateTime;
-        entry.LastAccessTime = (static_cast<uint64_t>(data.ftLastAccessTime.dwHighDateTime) << 32) |
-                               data.ftLastAccessTime.dwLowDateTime;
-        entry.LastWriteTime = (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                              data.ftLastWriteTime.dwLowDateTime;
-        entry.SizeHigh = data.nFileSizeHigh;
-        entry.SizeLow = data.nFileSizeLow;
-        entry.Reserved0 = data.dwReserved0;
-        entry.Reserved1 = data.dwReserved1;
-        static_assert(sizeof entry.Name == sizeof data.cFileName);
-        static_assert(sizeof entry.ShortName == sizeof data.cAlternateFileName);
-        std::memcpy(entry.Name, data.cFileName, sizeof entry.Name);
-        std::memcpy(entry.ShortName, data.cAlternateFileName, sizeof entry.ShortName);
-        entry.Name[kPathCapacity - 1] = 0;
-        entry.ShortName[13] = 0;
+        EntryFromFindData(data, entry);
         break;
     } while (FindNextFileW(find, &data));
     FindClose(find);
 }
 
 // --- Collecting ---
-
-int DuplicatePlan::Intern(StringList& list, InternIndex& index, const wchar_t* text) {
-    // The run empties the lists on its own; an index that no longer matches its list is
-    // rebuilt from it.
-    if (index.Indexed != list.Count()) {
-        index.Slots.clear();
-        for (int i = 0; i < list.Count(); ++i) index.Slots.emplace(HashText(list.Text(i)), i);
-        index.Indexed = list.Count();
-    }
-    uint64_t hash = HashText(text);
-    int found = -1;
-    auto [first, last] = index.Slots.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-        if (it->second > found && std::wcscmp(list.Text(it->second), text) == 0) found = it->second;
-    }
-    if (found >= 0) return found;
-    int added = list.Append(text);
-    index.Slots.emplace(hash, added);
-    index.Indexed = list.Count();
-    return added;
-}
 
 void DuplicatePlan::Collect(const DirEntry& entry, const wchar_t* folder) {
     const SearchCriteria& criteria = engine_.Criteria;
@@ -133,8 +90,8 @@ void DuplicatePlan::Collect(const DirEntry& entry, const wchar_t* folder) {
         return;
     }
     DuplicateCandidate candidate{};
-    candidate.FolderIndex = static_cast<uint32_t>(Intern(engine_.Folders, folders_, folder));
-    candidate.NameIndex = static_cast<uint32_t>(Intern(engine_.Names, names_, entry.Name));
+    candidate.FolderIndex = static_cast<uint32_t>(engine_.Folders.FindOrAppend(folder));
+    candidate.NameIndex = static_cast<uint32_t>(engine_.Names.FindOrAppend(entry.Name));
     candidate.SizeLow = entry.SizeLow;
     candidate.SizeHigh = entry.SizeHigh;
     candidate.HasDuplicate = 0;
@@ -169,8 +126,6 @@ void DuplicatePlan::Release() {
     classOf_ = {};
     positionOf_ = {};
     classes_ = {};
-    names_ = {};
-    folders_ = {};
 }
 
 void DuplicatePlan::BuildBuckets() {

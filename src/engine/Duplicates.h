@@ -33,13 +33,6 @@ struct DuplicatePlan {
     void Release();  // frees everything the pass built
 
 private:
-    // Find-or-append with a hash index beside the list, so interning stays constant-time
-    // however many distinct names a tree holds.
-    struct InternIndex {
-        std::unordered_multimap<uint64_t, int> Slots;
-        int Indexed = 0;
-    };
-    static int Intern(StringList& list, InternIndex& index, const wchar_t* text);
 
     // Candidates that may be the same as one another: equal sizes in the content modes,
     // equal folded names in the duplicate-names mode. Listed ascending.
@@ -76,8 +69,6 @@ private:
     };
 
     SearchEngine& engine_;
-    InternIndex names_;
-    InternIndex folders_;
 
     int mode_ = 0;
     int namesMode_ = 0;
