@@ -51,6 +51,7 @@ int wmain(int argc, wchar_t** argv) {
     list.Construct(nullptr, 0);
     std::vector<int> shown = {0, 1, 8, 7, 13};
     if (std::wcscmp(set, L"files") == 0) shown = {0, 1, 2, 3, 7};
+    if (set[0] >= L'0' && set[0] <= L'9') shown = {_wtoi(set)};
     if (std::wcscmp(set, L"all") != 0) {
         for (int id = 0; id < kFileColumnCount; ++id) list.ColumnWidths()[id] = 0;
         for (size_t p = 0; p < shown.size(); ++p) {
@@ -84,6 +85,21 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring ours = std::wstring(temp) + L"bench_rows_ours.txt";
     std::wstring theirs = std::wstring(temp) + L"bench_rows_baseline.txt";
 
+    // "BENCH_THREADS=N": the report's rows made on N threads (0: as the program chooses).
+    const wchar_t* threads = _wgetenv(L"BENCH_THREADS");
+    if (threads) list.SetWriterThreads(_wtoi(threads));
+    // "BENCH_PROFILE=N": only the comma-delimited writer, N times, for a profiler.
+    if (const wchar_t* repeat = _wgetenv(L"BENCH_PROFILE")) {
+        for (int run = _wtoi(repeat); run > 0; --run) {
+            double s0 = Seconds();
+            list.SaveAllRows(ours.c_str(), kFormatComma);
+            std::printf("%.3f ", Seconds() - s0);
+        }
+        std::printf("\n");
+        DeleteFileW(ours.c_str());
+        return 0;
+    }
+
     // The column texts alone, for reference: what any writer has to compute.
     const std::vector<int>& visible = list.VisibleColumns();
     wchar_t scratch[kScratchUnits];
@@ -106,11 +122,19 @@ int wmain(int argc, wchar_t** argv) {
         // Best of three for both sides: the machine is shared.
         bool ok = true;
         double writer = 1e9;
+        double single = 1e9;  // the writer kept on one thread, for reference
         for (int run = 0; run < 3; ++run) {
             DeleteFileW(ours.c_str());
             t0 = Seconds();
             ok = list.SaveAllRows(ours.c_str(), format) && ok;
             writer = std::min(writer, Seconds() - t0);
+            if (threads) continue;
+            list.SetWriterThreads(1);
+            DeleteFileW(ours.c_str());
+            t0 = Seconds();
+            ok = list.SaveAllRows(ours.c_str(), format) && ok;
+            single = std::min(single, Seconds() - t0);
+            list.SetWriterThreads(0);
         }
 
         // The same bytes, split at the line ends, written row by row through one
@@ -138,10 +162,12 @@ int wmain(int argc, wchar_t** argv) {
             fclose(f);
             baseline = std::min(baseline, Seconds() - t0);
         }
-        std::printf("%-13s %.1f MB: SaveAllRows %.3f s, buffered stream %.3f s, ratio %.2f; "
-                    "against texts + stream %.2f (target <= 2)%s\n",
+        std::printf("%-13s %.1f MB: SaveAllRows %.3f s, buffered stream %.3f s, ratio %.2f (target <= 2); "
+                    "against texts + stream %.2f",
                     format == kFormatComma ? "CSV" : "tab-delimited", bytes.size() / 1048576.0, writer, baseline,
-                    writer / baseline, writer / (texts + baseline), ok ? "" : "  FAILED");
+                    writer / baseline, writer / (texts + baseline));
+        if (!threads) std::printf("; on one thread %.3f s, ratio %.2f", single, single / baseline);
+        std::printf("%s\n", ok ? "" : "  FAILED");
     }
     DeleteFileW(ours.c_str());
     DeleteFileW(theirs.c_str());

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Writes 1,000,000 file rows as CSV and as tab-delimited text, with the five cheap text
 # columns and with all sixteen columns of the default column state, under the project's
-# Wine, and prints each writer's time against one buffered stream writing the same bytes.
+# Wine, and prints each writer's time against one buffered stream writing the same bytes
+# (the writer as the program runs it, and kept on one thread).
 #   bench/write_rows.sh [ROWS]
+# BENCH_THREADS=N makes the program's writer use N threads; BENCH_PROFILE=N only runs the
+# CSV writer N times (for perf).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"

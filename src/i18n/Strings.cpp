@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cwchar>
 
 LanguageState gLanguage = {};
@@ -14,14 +15,25 @@ constexpr int kLoadCapacity = 4096;
 
 // Fetched texts live in one pool for the rest of the process: callers keep the
 // pointers (column captions, menu texts), so an entry is never replaced or moved.
+// Any thread may ask: entries below Count never change, so a lookup needs no lock;
+// a new entry is filled in under the lock and only then counted.
 struct StringCache {
     wchar_t Pool[kPoolCapacity];
     int PoolUsed = 0;
     int Keys[kMaxEntries];
     int Starts[kMaxEntries];
-    int Count = 0;
+    std::atomic<int> Count{0};
+    SRWLOCK Lock = SRWLOCK_INIT;
     wchar_t Load[kLoadCapacity];
 };
+
+const wchar_t* Lookup(const StringCache& cache, int id) {
+    const int count = cache.Count.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i) {
+        if (cache.Keys[i] == id) return cache.Pool + cache.Starts[i];
+    }
+    return nullptr;
+}
 
 StringCache& Cache() {
     // Never freed: texts handed out must outlive every static destructor too.
@@ -48,12 +60,12 @@ bool ReadTranslatedString(int id, wchar_t* out, int capacity) {
     return out[0] != 0;
 }
 
-const wchar_t* GetText(int id) {
-    StringCache& cache = Cache();
-    for (int i = 0; i < cache.Count; ++i) {
-        if (cache.Keys[i] == id) return cache.Pool + cache.Starts[i];
-    }
+namespace {
 
+// Looks again (another thread may have fetched it meanwhile), then fetches and keeps
+// the text. Called with the lock held.
+const wchar_t* FetchText(StringCache& cache, int id) {
+    if (const wchar_t* kept = Lookup(cache, id)) return kept;
     wchar_t* text = cache.Load;
     if (id & kBuiltInText)
         LoadBuiltIn(id & ~kBuiltInText, text);
@@ -63,12 +75,24 @@ const wchar_t* GetText(int id) {
 
     const int length = static_cast<int>(wcslen(text));
     // Room for the text and its terminator with one character to spare.
-    if (cache.PoolUsed + length + 1 >= kPoolCapacity || cache.Count >= kMaxEntries) return L"";
+    const int count = cache.Count.load(std::memory_order_relaxed);
+    if (cache.PoolUsed + length + 1 >= kPoolCapacity || count >= kMaxEntries) return L"";
     wchar_t* pooled = cache.Pool + cache.PoolUsed;
     wmemcpy(pooled, text, length + 1);
-    cache.Keys[cache.Count] = id;
-    cache.Starts[cache.Count] = cache.PoolUsed;
-    ++cache.Count;
+    cache.Keys[count] = id;
+    cache.Starts[count] = cache.PoolUsed;
     cache.PoolUsed += length + 1;
+    cache.Count.store(count + 1, std::memory_order_release);
     return pooled;
+}
+
+}  // namespace
+
+const wchar_t* GetText(int id) {
+    StringCache& cache = Cache();
+    if (const wchar_t* kept = Lookup(cache, id)) return kept;
+    AcquireSRWLockExclusive(&cache.Lock);
+    const wchar_t* text = FetchText(cache, id);
+    ReleaseSRWLockExclusive(&cache.Lock);
+    return text;
 }

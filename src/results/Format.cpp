@@ -83,8 +83,40 @@ std::wstring UserPictures() {
     return pictures;
 }
 
-TimeSettings& CurrentTimeSettings() {
-    static TimeSettings settings;
+// The calendar fields and the date text of a day, kept by FormatTimeIn.
+struct KeptDay {
+    uint64_t Day = UINT64_MAX;
+    unsigned Generation = 0;
+    SYSTEMTIME Date;
+    int Length;  // -1: no text for the day (1985 or earlier)
+    wchar_t Text[128];
+};
+
+// Everything the time texts keep between calls. The program's threads share one; a
+// thread that formats alongside another (a report written on several threads) has its
+// own while a ThreadTimeTexts lives on it.
+struct TimeState {
+    TimeSettings Settings;
+    KeptDay Kept[64];
+    std::unique_ptr<ZoneOffsets> Given;  // the offsets of the zone last given
+};
+
+DWORD TimeStateSlot() {
+    static const DWORD slot = TlsAlloc();
+    return slot;
+}
+
+TimeState& CurrentTimeState() {
+    static TimeState shared;
+    const DWORD slot = TimeStateSlot();
+    if (slot != TLS_OUT_OF_INDEXES) {
+        if (void* own = TlsGetValue(slot)) return *static_cast<TimeState*>(own);
+    }
+    return shared;
+}
+
+TimeSettings& CurrentTimeSettings(TimeState& state) {
+    TimeSettings& settings = state.Settings;
     const DWORD now = GetTickCount();
     if (!settings.Looked || now - settings.LookedAt >= 1000) {
         TIME_ZONE_INFORMATION zone;
@@ -105,9 +137,9 @@ TimeSettings& CurrentTimeSettings() {
 }
 
 // The day offsets of the zone given, or of the system's zone.
-ZoneOffsets& OffsetsFor(const TIME_ZONE_INFORMATION* zone, TimeSettings& settings) {
-    if (!zone) return settings.SystemOffsets;
-    static std::unique_ptr<ZoneOffsets> given;
+ZoneOffsets& OffsetsFor(const TIME_ZONE_INFORMATION* zone, TimeState& state) {
+    if (!zone) return state.Settings.SystemOffsets;
+    std::unique_ptr<ZoneOffsets>& given = state.Given;
     if (!given || !given->Is(zone)) given = std::make_unique<ZoneOffsets>(zone);
     return *given;
 }
@@ -258,22 +290,15 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     out[0] = 0;
     if (fileTimeUtc == 0) return 0;
     uint64_t shown = fileTimeUtc;
-    TimeSettings& settings = CurrentTimeSettings();
-    if (!gmt && !OffsetsFor(zone, settings).ToLocal(fileTimeUtc, shown)) return 0;
+    TimeState& state = CurrentTimeState();
+    TimeSettings& settings = CurrentTimeSettings(state);
+    if (!gmt && !OffsetsFor(zone, state).ToLocal(fileTimeUtc, shown)) return 0;
 
     // The rows of a listing share their days more often than not: the calendar fields
     // and the date text of a day are made once and kept in a small table by day.
     LocaleDateTime& texts = *settings.Texts;
-    struct KeptDay {
-        uint64_t Day = UINT64_MAX;
-        unsigned Generation = 0;
-        SYSTEMTIME Date;
-        int Length;  // -1: no text for the day (1985 or earlier)
-        wchar_t Text[128];
-    };
-    static KeptDay kept[64];
     const uint64_t day = shown / kTicksPerDay;
-    KeptDay& k = kept[day % 64];
+    KeptDay& k = state.Kept[day % 64];
     if (k.Day != day || k.Generation != settings.Generation) {
         if (!SplitFileTime(shown, k.Date)) return 0;
         k.Length = k.Date.wYear <= 1985 ? -1 : texts.ShortDate(k.Date, k.Text, 128);
@@ -294,6 +319,28 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
     length += texts.TimeOfDay(k.Date, ms, out + length, 128);
     return length;
+}
+
+ThreadTimeTexts::ThreadTimeTexts() {
+    const DWORD slot = TimeStateSlot();
+    if (slot == TLS_OUT_OF_INDEXES) return;
+    if (TlsGetValue(slot)) {
+        ready_ = true;  // made earlier on this thread, and kept until that one ends
+        return;
+    }
+    TimeState* own = new TimeState;
+    if (!TlsSetValue(slot, own)) {
+        delete own;
+        return;
+    }
+    state_ = own;
+    ready_ = true;
+}
+
+ThreadTimeTexts::~ThreadTimeTexts() {
+    if (!state_) return;
+    TlsSetValue(TimeStateSlot(), nullptr);
+    delete static_cast<TimeState*>(state_);
 }
 
 int FormatTime(uint64_t fileTimeUtc, wchar_t* out) {

@@ -24,6 +24,23 @@ int FormatPercent(double index, double count, wchar_t* out);              // out
 // 128 bytes as one row of hexadecimal pairs; out holds at least kHexRowCapacity units.
 int FormatHexRow(const uint8_t* bytes, int groupSize, wchar_t* out);
 
+// Gives the thread that makes it time texts of its own (with their kept days, zone
+// offsets and locale pictures) until it is destroyed on the same thread: the texts
+// otherwise keep one set for the whole program, which only one thread may use at a
+// time. Ready() is false when none could be made.
+class ThreadTimeTexts {
+public:
+    ThreadTimeTexts();
+    ~ThreadTimeTexts();
+    ThreadTimeTexts(const ThreadTimeTexts&) = delete;
+    ThreadTimeTexts& operator=(const ThreadTimeTexts&) = delete;
+    bool Ready() const { return ready_; }
+
+private:
+    void* state_ = nullptr;  // made here, and dropped here
+    bool ready_ = false;
+};
+
 // FormatTime with the GMT preference and the zone given (zone nullptr: the system's).
 int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, wchar_t* out);
 // The invariant digit text FormatSize hands to FormatNumber: the count divided by the

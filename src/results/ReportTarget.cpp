@@ -60,6 +60,7 @@ bool ReportTarget::Open(const wchar_t* path) {
         return false;
     }
     handle_ = h;
+    open_ = true;
     if (!buffer_) buffer_.reset(new uint8_t[kBufferBytes]);
     used_ = 0;
     lastFlushTick_ = GetTickCount();
@@ -84,21 +85,33 @@ bool ReportTarget::WriteThrough(const uint8_t* data, size_t bytes) {
 }
 
 bool ReportTarget::Flush() {
-    if (!handle_) return false;
+    if (!open_) return false;
     size_t pending = used_;
     used_ = 0;
     lastFlushTick_ = GetTickCount();
+    if (sink_) {
+        // The filled buffer goes to the sink as it is; writing goes on in a fresh one.
+        if (pending > 0) buffer_ = sink_->Take(std::move(buffer_), pending);
+        if (!buffer_) {
+            // The sink had no buffer to give: nothing more can be kept.
+            open_ = false;
+            failed_ = true;
+            error_ = ERROR_NOT_ENOUGH_MEMORY;
+            return false;
+        }
+        return true;
+    }
     return pending == 0 || WriteThrough(buffer_.get(), pending);
 }
 
 bool ReportTarget::FlushIfStale() {
-    if (!handle_ || used_ == 0) return true;
+    if (!open_ || used_ == 0) return true;
     if (GetTickCount() - lastFlushTick_ < 1000) return true;
     return Flush();
 }
 
 bool ReportTarget::Write(const void* data, size_t bytes) {
-    if (!handle_) return false;
+    if (!open_) return false;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     bool ok = true;
     if (used_ + bytes > kBufferBytes) {
@@ -110,13 +123,20 @@ bool ReportTarget::Write(const void* data, size_t bytes) {
     return ok;
 }
 
+bool ReportTarget::WriteDirect(const void* data, size_t bytes) {
+    if (!open_) return false;
+    if (sink_) return Write(data, bytes);
+    const bool ok = Flush();
+    return WriteThrough(static_cast<const uint8_t*>(data), bytes) && ok;
+}
+
 bool ReportTarget::MakeRoom(size_t bytes) {
     if (kBufferBytes - used_ >= bytes) return true;
     return Flush();
 }
 
 bool ReportTarget::WriteAsciiBytes(const char* text, size_t length) {
-    if (!handle_) return false;
+    if (!open_) return false;
     const bool ok = MakeRoom(length);
     if (length > kBufferBytes - used_) return Write(text, length) && ok;
     std::memcpy(buffer_.get() + used_, text, length);
@@ -125,7 +145,7 @@ bool ReportTarget::WriteAsciiBytes(const char* text, size_t length) {
 }
 
 bool ReportTarget::WriteAsciiUnits(const char* text, size_t length) {
-    if (!handle_) return false;
+    if (!open_) return false;
     const bool ok = MakeRoom(length * sizeof(wchar_t));
     if (length * sizeof(wchar_t) > kBufferBytes - used_) {
         bool written = true;
@@ -142,7 +162,7 @@ bool ReportTarget::WriteAsciiUnits(const char* text, size_t length) {
 }
 
 bool ReportTarget::WriteLongTextThen(const wchar_t* text, wchar_t after) {
-    if (!handle_) return false;
+    if (!open_) return false;
     // As WriteText: copied while measured, a text longer than kDirectUnits finished by
     // the measured path.
     bool ok = MakeRoom((kDirectUnits + 1) * sizeof(wchar_t));
@@ -164,7 +184,7 @@ bool ReportTarget::WriteText(const wchar_t* text, size_t length) {
 }
 
 bool ReportTarget::WriteText(const wchar_t* text) {
-    if (!handle_) return false;
+    if (!open_) return false;
     // Copy while measuring: one pass over the text. Any text longer than the room left
     // is finished by the measured path.
     bool ok = true;
@@ -198,7 +218,7 @@ const uint8_t* SingleByteTable() {
 }  // namespace
 
 bool ReportTarget::WriteAnsi(const wchar_t* text, size_t length) {
-    if (!handle_) return false;
+    if (!open_) return false;
     // Straight into the buffer while every unit maps to one byte: ASCII stays as it is
     // in every ANSI code page, the rest goes through the single-byte table.
     size_t n = length > kAnsiPieceBytes ? kAnsiPieceBytes : length;
@@ -253,7 +273,7 @@ void MoveUpOneByte(uint8_t* bytes, size_t count) {
 }  // namespace
 
 bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain) {
-    if (!handle_) return false;
+    if (!open_) return false;
     // Converted, checked for quoting and quoted in one pass straight into the buffer.
     // Whatever this pass does not do exactly as the measured path (a unit the code page
     // maps to more than one byte, a surrogate, a piece that reaches the cut) is left to
@@ -345,11 +365,43 @@ bool ReportTarget::WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end) {
     return WriteAsciiBytes(after, afterLength) && ok;
 }
 
+bool ReportTarget::OpenMemory(BufferSink& sink) {
+    Close();
+    failed_ = false;
+    error_ = 0;
+    sink_ = &sink;
+    buffer_ = sink.Take(nullptr, 0);
+    used_ = 0;
+    open_ = buffer_ != nullptr;
+    if (!open_) {
+        failed_ = true;
+        error_ = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    return open_;
+}
+
 bool ReportTarget::Close() {
-    if (!handle_) return true;
+    if (!open_) {
+        // Only a memory target closes after a failure: its sink ran out of buffers.
+        const bool ok = !(sink_ && failed_);
+        sink_ = nullptr;
+        return ok;
+    }
     bool ok = Flush();
-    if (ownsHandle_) CloseHandle(handle_);
+    if (sink_) {
+        // The empty buffer goes back too: the sink owns every buffer it handed out.
+        sink_->Take(std::move(buffer_), 0);
+        sink_ = nullptr;
+    }
+    if (handle_ && ownsHandle_) CloseHandle(handle_);
     handle_ = nullptr;
     ownsHandle_ = false;
+    open_ = false;
     return ok;
+}
+
+void ReportTarget::PrepareScratch(size_t units) {
+    for (auto& buffer : scratch_) {
+        if (buffer.size() < units) buffer.assign(units, 0);
+    }
 }

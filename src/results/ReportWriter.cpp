@@ -62,15 +62,15 @@ bool ResultsList::WriteRow(ReportTarget& target, const RowHeader& row, int forma
 
 bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
     // Built in kept buffers: no allocation per row once they have grown.
-    std::wstring& lines = textLines_;
-    std::wstring& line = field_;
+    std::wstring& lines = target.Lines();
+    std::wstring& line = target.Line();
     lines.assign(kRule);
     for (int id : visible_) {
         const Column* column = ColumnAt(id);
         line.assign(column->Caption);
         if (line.size() < 18) line.append(18 - line.size(), L' ');
         line += L": ";
-        line += CellText(row, id, Scratch(0));
+        line += CellText(row, id, target.Scratch(0));
         line += L"\r\n";
         if (line.size() > kTextLineLimit) line.resize(kTextLineLimit);
         lines += line;
@@ -87,7 +87,7 @@ bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, 
     // The text of the next column is made before the current one is written, in the
     // other of two scratch buffers: a text is then read well after it was stored,
     // rather than straight after its last stores.
-    wchar_t* scratch[2] = {Scratch(0), Scratch(1)};
+    wchar_t* scratch[2] = {target.Scratch(0), target.Scratch(1)};
     const wchar_t* text = CellText(row, visible_[0], scratch[0]);
     for (size_t i = 0; i < count; ++i) {
         const wchar_t* next = i + 1 < count ? CellText(row, visible_[i + 1], scratch[(i + 1) & 1]) : nullptr;
@@ -103,12 +103,12 @@ bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, 
 }
 
 bool ResultsList::WriteTabularRow(ReportTarget& target, const RowHeader& row) {
-    std::wstring& line = field_;
+    std::wstring& line = target.Line();
     line.clear();
     for (int id : visible_) {
         int width = ColumnAt(id)->Def.TextWidth;
         if (width < 0) width = 0;
-        const wchar_t* text = ColumnText(row, id, Scratch(0));
+        const wchar_t* text = ColumnText(row, id, target.Scratch(0));
         size_t length = wcsnlen(text, width);
         line.append(text, length);
         line.append(width - length, L' ');
@@ -130,6 +130,7 @@ bool ResultsList::OpenOutput(ReportTarget& target, const wchar_t* path, int form
         SetLastError(target.Error());
         return false;
     }
+    target.PrepareScratch(scratch_[0].size());
     if (!noBom && format != kFormatComma) target.WriteText(&kByteOrderMark, 1);
     return true;
 }
@@ -197,9 +198,15 @@ bool ResultsList::SaveAllRows(const wchar_t* path, int format) {
     WaitCursor cursor;
     WriteHeader(target, format);
     bool failed = false;
+    unsigned long error = 0;
+    const int onThreads = RowsOnThreads(target, format, error);
+    if (onThreads == 0) {
+        ShowErrorBox(error);
+        failed = true;
+    }
     RowStore& store = RowStorage();
     const size_t rowSize = store.RowSize();
-    for (int i = 0; i < store.Count(); ++i) {
+    for (int i = 0; onThreads < 0 && i < store.Count(); ++i) {
         PrefetchRow(store.At(i + kPrefetchAhead), rowSize);
         const RowHeader& row = *store.At(i);
         if (!ExportFilter(row)) continue;

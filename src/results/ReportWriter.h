@@ -7,6 +7,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+// Takes the filled buffers of a target that writes to memory: Take(full, used) keeps
+// the first used bytes of full and returns an empty buffer of kBufferBytes for the
+// target to go on in (nullptr when it has none). Take(nullptr, 0) only hands out a
+// buffer; Take(buffer, 0) only gives one back.
+class BufferSink {
+public:
+    virtual std::unique_ptr<uint8_t[]> Take(std::unique_ptr<uint8_t[]> full, size_t used) = 0;
+
+protected:
+    ~BufferSink() = default;
+};
 
 class ReportTarget {
 public:
@@ -22,10 +35,22 @@ public:
     // Creates (or replaces) the file, shared for reading; an empty or null path opens
     // standard output instead. False with the system error kept in Error().
     bool Open(const wchar_t* path);
-    bool IsOpen() const { return handle_ != nullptr; }
+    // Opens a target whose filled buffers go to sink in order instead of to a file.
+    bool OpenMemory(BufferSink& sink);
+    bool IsOpen() const { return open_; }
+
+    // Where the row writers build a row: each target has its own, so that rows can be
+    // written to several targets at once. Scratch(0) and Scratch(1) hold at least the
+    // units last prepared.
+    void PrepareScratch(size_t units);
+    wchar_t* Scratch(int i) { return scratch_[i].data(); }
+    std::wstring& Line() { return line_; }
+    std::wstring& Lines() { return lines_; }
 
     // Each returns false when a write to the system failed during this call.
     bool Write(const void* data, size_t bytes);
+    // Bytes written straight through after what is buffered (a block made elsewhere).
+    bool WriteDirect(const void* data, size_t bytes);
     bool WriteText(const wchar_t* text, size_t length);  // UTF-16 little-endian units
     bool WriteText(const wchar_t* text);
     bool WriteText(const std::wstring& text) { return WriteText(text.data(), text.size()); }
@@ -40,7 +65,7 @@ public:
         // Written here, in the caller's loop, for the usual short plain field: up to 32
         // units of ASCII without a comma or a quote, narrowed 8 at a time.
         size_t k = 0;
-        if (handle_ && kBufferBytes - used_ >= kAnsiPieceBytes + 1 + 4) {
+        if (open_ && kBufferBytes - used_ >= kAnsiPieceBytes + 1 + 4) {
             uint8_t* out = buffer_.get() + used_;
             const __m128i zero = _mm_setzero_si128();
             for (; k < 32; k += 8) {
@@ -70,7 +95,7 @@ public:
     bool WriteTextThen(const wchar_t* text, wchar_t after) {
         // Written here, in the caller's loop, for the usual short text: up to 32 units
         // copied 8 at a time while each block can be read within its page.
-        if (handle_ && kBufferBytes - used_ >= (kDirectUnits + 1) * sizeof(wchar_t)) {
+        if (open_ && kBufferBytes - used_ >= (kDirectUnits + 1) * sizeof(wchar_t)) {
             wchar_t* out = reinterpret_cast<wchar_t*>(buffer_.get() + used_);
             const __m128i zero = _mm_setzero_si128();
             for (size_t k = 0; k < 32; k += 8) {
@@ -115,6 +140,11 @@ private:
 
     void* handle_ = nullptr;
     bool ownsHandle_ = false;
+    bool open_ = false;
+    BufferSink* sink_ = nullptr;
+    std::vector<wchar_t> scratch_[2];
+    std::wstring line_;
+    std::wstring lines_;
     std::unique_ptr<uint8_t[]> buffer_;
     size_t used_ = 0;
     bool failed_ = false;

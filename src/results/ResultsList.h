@@ -151,6 +151,10 @@ public:
     bool Streaming() const { return stream_ != nullptr; }
     void SetExportHeaderLine(bool on) { headerLine_ = on; }
     bool ExportHeaderLine() const { return headerLine_; }
+    // How many threads make the rows of SaveAllRows: 0 chooses by the processors and the
+    // number of rows, 1 keeps every report on the calling thread, and a larger number is
+    // used for every report of formats 1 to 4 (at most 4).
+    void SetWriterThreads(int threads) { writerThreads_ = threads; }
 
     SearchEngine Engine;
 
@@ -181,6 +185,10 @@ private:
     // Orders rows given by store position, or by place in the store when places is set.
     void SortRows(std::vector<uint32_t>& rows, const std::vector<int>& keys, bool places);
     const wchar_t* CellText(const RowHeader* row, int id, wchar_t* scratch);
+    // Writes every stored row through the export filter to target, the rows made on
+    // worker threads: 1 when done, 0 after a failure (error set), -1 when the rows are
+    // better written on this thread alone (nothing written then).
+    int RowsOnThreads(ReportTarget& target, int format, unsigned long& error);
 
     ResultsView* view_ = nullptr;
     StatusSink* status_ = nullptr;
@@ -198,11 +206,10 @@ private:
     int descendingImage_ = 1;
     std::vector<wchar_t> scratch_[4];
     bool headerLine_ = false;
+    int writerThreads_ = 0;
     std::unique_ptr<ReportTarget> stream_;
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;
     bool outOfMemory_ = false;
-    std::wstring field_;  // the text-format or tabular line being built
-    std::wstring textLines_;  // the text-format row being built
     std::vector<uint64_t> sortItems_;  // sort workspace, kept for the next sort
 };

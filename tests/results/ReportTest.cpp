@@ -218,6 +218,62 @@ TEST_F(ReportTest, WriteFailureIsReportedOnce) {
         << ErrorLog::Codes()[0];
 }
 
+// Rows made on worker threads and written chunk by chunk must give the very bytes of
+// the single-threaded writer, in every plain format, with or without the caption line.
+TEST_F(ReportTest, RowsMadeOnSeveralThreadsAreTheSameBytes) {
+    ShowOnly({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    options.FileSizeUnit = 0;  // Automatic: sizes in several units
+    ContentMatch match{};
+    const char context[] = "found \xE9 here";
+    std::memcpy(match.Context, context, sizeof(context) - 1);
+    const wchar_t* names[] = {L"plain.txt", L"a,b.csv", L"say \"hi\"", L"\u4E2D\u03A9.dat", L"line\r\nbreak", L""};
+    // 5 chunks and a part: several turns per worker and a short last chunk.
+    for (int i = 0; i < 5 * 1024 + 300; ++i) {
+        match.Position = i * 7;
+        RowInfo info{std::wstring(names[i % 6]) + std::to_wstring(i), L"C:\\Folder " + std::to_wstring(i % 37),
+                     static_cast<uint64_t>(i) * 104729 * (i % 5 == 0 ? 100000 : 1),
+                     i % 11 == 0 ? 0 : FileTimeOf(2000 + i % 27, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 59),
+                     static_cast<uint32_t>(0x20 | (i % 8))};
+        AddFile(list, info, i % 3 == 0 ? &match : nullptr);
+    }
+    for (bool captions : {false, true}) {
+        options.AddExportHeaderLine = captions ? 1 : 0;
+        for (int format : {kFormatText, kFormatTabDelimited, kFormatTabular, kFormatComma}) {
+            list.SetWriterThreads(1);
+            const std::string one = Save(format);
+            ASSERT_GT(one.size(), 400000u);
+            for (int threads : {2, 4}) {
+                list.SetWriterThreads(threads);
+                EXPECT_TRUE(Save(format) == one) << "format " << format << ", " << threads << " threads";
+            }
+        }
+    }
+    // Fewer rows than a chunk: the other workers find nothing to do.
+    list.ResetRows();
+    AddFile(list, {L"only, one", L"C:\\X", 5});
+    list.SetWriterThreads(3);
+    options.AddExportHeaderLine = 0;
+    EXPECT_EQ(Save(kFormatComma), "\"only, one\",C:\\X,5,,,,,A,,,,,,,,5\r\n");
+    EXPECT_TRUE(ErrorLog::Codes().empty());
+}
+
+TEST_F(ReportTest, WriteFailureOnSeveralThreadsIsReportedOnce) {
+    for (int i = 0; i < 3000; ++i) AddFile(list, {L"row " + std::to_wstring(i), L"C:\\X", 1});
+    list.SetWriterThreads(2);
+    HANDLE read, write;
+    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
+    CloseHandle(read);
+    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, write);
+    const bool ok = list.SaveAllRows(L"", kFormatComma);
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(write);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(ErrorLog::Codes().size(), 1u);
+    EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
+        << ErrorLog::Codes()[0];
+}
+
 TEST_F(ReportTest, SaveRowsFollowsTheView) {
     FakeView view(kFileColumnCount);
     FileResultsList shown;

@@ -1,0 +1,189 @@
+// Writing the stored rows of a large report on several threads. The rows are cut into
+// chunks taken in turn by worker threads; each worker makes the bytes of its chunk in
+// its own buffer and, when the chunks before it are written, writes them to the target
+// itself: the bytes leave from the processor that made them, while still in its cache.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "results/Format.h"
+#include "results/ReportWriter.h"
+#include "results/ResultsList.h"
+
+namespace {
+
+constexpr int kChunkRows = 1024;
+constexpr int kMostWorkers = 4;
+
+class Workers {
+public:
+    Workers(ResultsList& list, ReportTarget& target, int format)
+        : list_(list), target_(target), store_(list.RowStorage()), format_(format), rows_(store_.Count()),
+          chunks_((rows_ + kChunkRows - 1) / kChunkRows) {}
+    ~Workers() { Wait(); }
+
+    // Starts up to count workers; how many started.
+    int Start(int count, size_t scratchUnits) {
+        scratchUnits_ = scratchUnits;
+        for (int i = 0; i < count; ++i) {
+            HANDLE thread = CreateThread(nullptr, 0, &Workers::Run, this, 0, nullptr);
+            if (!thread) break;
+            threads_[started_++] = thread;
+        }
+        return started_;
+    }
+
+    // Waits until every worker has ended: every chunk written, or a failure.
+    void Wait() {
+        if (started_ > 0) WaitForMultipleObjects(static_cast<DWORD>(started_), threads_, TRUE, INFINITE);
+        for (int i = 0; i < started_; ++i) CloseHandle(threads_[i]);
+        started_ = 0;
+    }
+
+    // The first failure's system error, 0 when there was none.
+    unsigned long Error() const { return error_; }
+
+private:
+    // The buffer of one worker: handed to its target again and again, and written to
+    // the report when the worker's chunk has its turn.
+    class Sink : public BufferSink {
+    public:
+        explicit Sink(Workers& owner) : owner_(owner) {}
+        int Chunk = 0;
+        std::unique_ptr<uint8_t[]> Take(std::unique_ptr<uint8_t[]> full, size_t used) override {
+            if (!full) {
+                if (!buffer_) buffer_.reset(new (std::nothrow) uint8_t[ReportTarget::kBufferBytes]);
+                return std::move(buffer_);
+            }
+            if (used == 0) {
+                buffer_ = std::move(full);
+                return nullptr;
+            }
+            // A chunk larger than the buffer writes as it goes once its turn has come.
+            if (!owner_.AwaitTurn(Chunk) || !owner_.WriteOut(full.get(), used)) return nullptr;
+            return full;
+        }
+
+    private:
+        Workers& owner_;
+        std::unique_ptr<uint8_t[]> buffer_;
+    };
+
+    static DWORD WINAPI Run(void* self) {
+        static_cast<Workers*>(self)->Work();
+        return 0;
+    }
+
+    void Work() {
+        ThreadTimeTexts times;  // the time texts keep state that threads must not share
+        Sink sink(*this);
+        ReportTarget target;  // closed before the sink it writes to is gone
+        target.PrepareScratch(scratchUnits_);
+        const size_t rowSize = store_.RowSize();
+        for (;;) {
+            const int c = next_.fetch_add(1);
+            if (c >= chunks_ || stopped_.load()) break;
+            sink.Chunk = c;
+            if (!times.Ready() || !target.OpenMemory(sink)) {
+                Fail(ERROR_NOT_ENOUGH_MEMORY);
+                break;
+            }
+            const int end = c + 1 == chunks_ ? rows_ : (c + 1) * kChunkRows;
+            bool ok = true;
+            for (int i = c * kChunkRows; i < end && ok; ++i) {
+                if (const RowHeader* ahead = store_.At(i + 4)) {
+                    const char* bytes = reinterpret_cast<const char*>(ahead);
+                    for (size_t at = 0; at < rowSize; at += 64) __builtin_prefetch(bytes + at);
+                }
+                const RowHeader& row = *store_.At(i);
+                if (list_.ExportFilter(row)) ok = list_.WriteRow(target, row, format_);
+            }
+            // What is left in the buffer goes out in the chunk's turn, then the next
+            // chunk may go.
+            const bool turn = AwaitTurn(c);
+            ok = target.Close() && turn && ok;  // after a failure elsewhere it writes nothing
+            if (!ok && !stopped_.load()) Fail(ERROR_NOT_ENOUGH_MEMORY);
+            PassTurn(c);
+            if (!ok) break;
+        }
+    }
+
+    // Waits until every chunk before this one is written; false once the report failed.
+    bool AwaitTurn(int chunk) {
+        AcquireSRWLockExclusive(&lock_);
+        while (written_ < chunk && !stopped_.load()) SleepConditionVariableSRW(&turn_, &lock_, INFINITE, 0);
+        ReleaseSRWLockExclusive(&lock_);
+        return !stopped_.load();
+    }
+
+    void PassTurn(int chunk) {
+        AcquireSRWLockExclusive(&lock_);
+        if (written_ == chunk) written_ = chunk + 1;
+        ReleaseSRWLockExclusive(&lock_);
+        WakeAllConditionVariable(&turn_);
+    }
+
+    // Called only in the chunk's turn: one writer at a time.
+    bool WriteOut(const uint8_t* data, size_t bytes) {
+        if (target_.WriteDirect(data, bytes)) return true;
+        Fail(target_.Error());
+        return false;
+    }
+
+    void Fail(unsigned long error) {
+        AcquireSRWLockExclusive(&lock_);
+        if (!stopped_.load()) {
+            error_ = error ? error : ERROR_WRITE_FAULT;
+            stopped_.store(true);
+        }
+        ReleaseSRWLockExclusive(&lock_);
+        WakeAllConditionVariable(&turn_);
+    }
+
+    ResultsList& list_;
+    ReportTarget& target_;
+    RowStore& store_;
+    const int format_;
+    const int rows_;
+    const int chunks_;
+    size_t scratchUnits_ = 0;
+    HANDLE threads_[kMostWorkers] = {};
+    int started_ = 0;
+    std::atomic<int> next_{0};
+    std::atomic<bool> stopped_{false};
+    SRWLOCK lock_ = SRWLOCK_INIT;  // guards written_ and error_
+    CONDITION_VARIABLE turn_ = CONDITION_VARIABLE_INIT;
+    int written_ = 0;  // chunks written so far
+    unsigned long error_ = 0;
+};
+
+int AutomaticWorkers() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const int processors = static_cast<int>(info.dwNumberOfProcessors);
+    return processors < 2 ? 1 : (processors > kMostWorkers ? kMostWorkers : processors);
+}
+
+}  // namespace
+
+int ResultsList::RowsOnThreads(ReportTarget& target, int format, unsigned long& error) {
+    // Only the plain formats: their row writers keep everything they build in the target.
+    if (format < kFormatText || format > kFormatComma) return -1;
+    const int rows = RowStorage().Count();
+    int workers = writerThreads_ > 0 ? writerThreads_ : AutomaticWorkers();
+    if (workers > kMostWorkers) workers = kMostWorkers;
+    if (workers < 2 || (writerThreads_ <= 0 && rows < 4 * kChunkRows)) return -1;
+    // What the header left in the buffer goes first.
+    if (!target.Flush()) {
+        error = target.Error();
+        return 0;
+    }
+    Workers team(*this, target, format);
+    if (team.Start(workers, scratch_[0].size()) == 0) return -1;
+    team.Wait();
+    error = team.Error();
+    return error ? 0 : 1;
+}
