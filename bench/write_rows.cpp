@@ -80,8 +80,11 @@ int wmain(int argc, wchar_t** argv) {
         if (!list.AddRow(&row)) return 1;
     }
 
+    // BENCH_DIR: where both sides write (default: the temporary folder), e.g. a folder on
+    // a memory file system to leave the disk out of the figures.
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
+    if (const wchar_t* dir = _wgetenv(L"BENCH_DIR")) swprintf(temp, MAX_PATH, L"%ls\\", dir);
     std::wstring ours = std::wstring(temp) + L"bench_rows_ours.txt";
     std::wstring theirs = std::wstring(temp) + L"bench_rows_baseline.txt";
 
@@ -90,6 +93,12 @@ int wmain(int argc, wchar_t** argv) {
     if (threads) list.SetWriterThreads(_wtoi(threads));
     // "BENCH_PROFILE=N": only the comma-delimited writer, N times, for a profiler.
     if (const wchar_t* repeat = _wgetenv(L"BENCH_PROFILE")) {
+        if (_wgetenv(L"BENCH_WARM")) {
+            wchar_t warm[kScratchUnits];
+            double s0 = Seconds();
+            list.ColumnText(*list.StoredRow(0), 3, warm);
+            std::printf("warm %.3f | ", Seconds() - s0);
+        }
         for (int run = _wtoi(repeat); run > 0; --run) {
             double s0 = Seconds();
             list.SaveAllRows(ours.c_str(), kFormatComma);
@@ -169,7 +178,7 @@ int wmain(int argc, wchar_t** argv) {
         if (!threads) std::printf("; on one thread %.3f s, ratio %.2f", single, single / baseline);
         std::printf("%s\n", ok ? "" : "  FAILED");
     }
-    DeleteFileW(ours.c_str());
+    if (!_wgetenv(L"BENCH_KEEP")) DeleteFileW(ours.c_str());
     DeleteFileW(theirs.c_str());
     return 0;
 }

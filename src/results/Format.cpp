@@ -66,6 +66,7 @@ struct TimeSettings {
     std::unique_ptr<LocaleDateTime> Texts;
     std::wstring Pictures;  // the locale values Texts was made from
     unsigned Generation = 0;  // counts the Texts made, for what is kept from them
+    unsigned ZoneChanges = 0;  // counts the changes of the system's zone seen
     ZoneOffsets SystemOffsets{nullptr};
     TIME_ZONE_INFORMATION Zone;
     bool Looked = false;
@@ -98,6 +99,16 @@ struct KeptDay {
 struct TimeState {
     TimeSettings Settings;
     KeptDay Kept[64];
+    // The last text made in the system's zone: a file's three times are often the same
+    // value, and so are those of files copied or unpacked together.
+    struct {
+        uint64_t Value = 0;  // 0: none (its text is empty anyway)
+        bool Gmt = false;
+        unsigned Generation = 0;
+        unsigned ZoneChanges = 0;
+        int Length = 0;
+        wchar_t Text[kTimeTextCapacity];
+    } Last;
     std::unique_ptr<ZoneOffsets> Given;  // the offsets of the zone last given
 };
 
@@ -122,7 +133,10 @@ TimeSettings& CurrentTimeSettings(TimeState& state) {
         TIME_ZONE_INFORMATION zone;
         std::memset(&zone, 0, sizeof(zone));
         GetTimeZoneInformation(&zone);
-        if (settings.Looked && std::memcmp(&zone, &settings.Zone, sizeof(zone)) != 0) settings.SystemOffsets.Clear();
+        if (settings.Looked && std::memcmp(&zone, &settings.Zone, sizeof(zone)) != 0) {
+            settings.SystemOffsets.Clear();
+            ++settings.ZoneChanges;
+        }
         settings.Zone = zone;
         std::wstring pictures = UserPictures();
         if (!settings.Texts || pictures != settings.Pictures) {
@@ -284,14 +298,14 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
     return length;
 }
 
+namespace {
+
+// The text of one time value: date, one space, time.
 // Short copies as plain loops: a call into the C runtime costs more than these.
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
-int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, wchar_t* out) {
-    out[0] = 0;
-    if (fileTimeUtc == 0) return 0;
+int MakeTimeText(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, TimeState& state,
+                 TimeSettings& settings, wchar_t* out) {
     uint64_t shown = fileTimeUtc;
-    TimeState& state = CurrentTimeState();
-    TimeSettings& settings = CurrentTimeSettings(state);
     if (!gmt && !OffsetsFor(zone, state).ToLocal(fileTimeUtc, shown)) return 0;
 
     // The rows of a listing share their days more often than not: the calendar fields
@@ -318,6 +332,33 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     out[length++] = L' ';
     const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
     length += texts.TimeOfDay(k.Date, ms, out + length, 128);
+    return length;
+}
+
+}  // namespace
+
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, wchar_t* out) {
+    out[0] = 0;
+    if (fileTimeUtc == 0) return 0;
+    TimeState& state = CurrentTimeState();
+    TimeSettings& settings = CurrentTimeSettings(state);
+    auto& last = state.Last;
+    const bool remembered = !zone && last.Value == fileTimeUtc && last.Gmt == gmt &&
+                            last.Generation == settings.Generation && last.ZoneChanges == settings.ZoneChanges;
+    if (remembered) {
+        for (int i = 0; i <= last.Length; ++i) out[i] = last.Text[i];
+        return last.Length;
+    }
+    const int length = MakeTimeText(fileTimeUtc, gmt, zone, state, settings, out);
+    if (!zone) {
+        last.Value = fileTimeUtc;
+        last.Gmt = gmt;
+        last.Generation = settings.Generation;
+        last.ZoneChanges = settings.ZoneChanges;
+        last.Length = length;
+        for (int i = 0; i <= length; ++i) last.Text[i] = out[i];
+    }
     return length;
 }
 
