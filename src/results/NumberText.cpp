@@ -164,5 +164,26 @@ int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, con
     } else {
         digits[--start] = static_cast<wchar_t>(L'0' + magnitude);
     }
-    return LayOutParts(negative, digits + start, 24 - start, nullptr, 0, format, negativeSign, out, capacity);
+    const int count = 24 - start;
+    const int group = static_cast<int>(format.Grouping);
+    // The usual case in one pass: a whole number, not negative, shown without decimals,
+    // with groups split by one character (what LayOutParts writes for it).
+    if (!negative && format.NumDigits == 0 && group > 0 && format.lpThousandSep[1] == 0 &&
+        (format.LeadingZero || count > 1 || digits[start] != L'0')) {
+        const int length = count + (count - 1) / group;
+        if (length + 1 > capacity) return -1;
+        const wchar_t separator = format.lpThousandSep[0];
+        wchar_t* w = out;
+        int inGroup = (count - 1) % group + 1;  // the first group holds what full groups leave
+        for (int i = start; i < 24; ++i) {
+            *w++ = digits[i];
+            if (--inGroup == 0 && i + 1 < 24) {
+                *w++ = separator;
+                inGroup = group;
+            }
+        }
+        *w = 0;
+        return length;
+    }
+    return LayOutParts(negative, digits + start, count, nullptr, 0, format, negativeSign, out, capacity);
 }
