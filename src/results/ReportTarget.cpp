@@ -90,10 +90,12 @@ bool ReportTarget::Flush() {
     used_ = 0;
     lastFlushTick_ = GetTickCount();
     if (sink_) {
-        // The filled buffer goes to the sink as it is; writing goes on in a fresh one.
+        // The filled buffer goes to the sink as it is; writing goes on in the one it
+        // gives back.
         if (pending > 0) buffer_ = sink_->Take(std::move(buffer_), pending);
         if (!buffer_) {
-            // The sink had no buffer to give: nothing more can be kept.
+            // None given back (the sink had none, or could not pass the bytes on): the
+            // target takes nothing more.
             open_ = false;
             failed_ = true;
             error_ = ERROR_NOT_ENOUGH_MEMORY;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-// Takes the filled buffers of a target that writes to memory: Take(full, used) keeps
-// the first used bytes of full and returns an empty buffer of kBufferBytes for the
-// target to go on in (nullptr when it has none). Take(nullptr, 0) only hands out a
-// buffer; Take(buffer, 0) only gives one back.
+// Takes the filled buffers of a target that writes to memory: Take(full, used) passes
+// the first used bytes of full on and returns a buffer of kBufferBytes for the target
+// to go on in (full itself or another; nullptr stops the target). Take(nullptr, 0) only
+// hands out a buffer; Take(buffer, 0) only gives one back.
 class BufferSink {
 public:
     virtual std::unique_ptr<uint8_t[]> Take(std::unique_ptr<uint8_t[]> full, size_t used) = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "TempTree.h"
 #include "i18n/Strings.h"
@@ -46,6 +47,44 @@ TEST(GetText, TableHoldsExactly105Entries) {
         if (LoadStringW(GetModuleHandleW(nullptr), id, text, 4095) > 0) ++count;
     }
     EXPECT_EQ(count, 105);
+}
+
+// Threads asking for the same new entries at once each get the one cached text.
+TEST(GetText, ThreadsShareOneEntryPerNumber) {
+    struct Job {
+        HANDLE start;
+        std::vector<const wchar_t*> texts;
+        static DWORD WINAPI Run(void* self) {
+            Job& job = *static_cast<Job*>(self);
+            WaitForSingleObject(job.start, INFINITE);  // all at once
+            for (int round = 0; round < 50; ++round) {
+                for (int id = 1101; id <= 1115; ++id) job.texts.push_back(GetText(id + kBuiltInText));
+            }
+            return 0;
+        }
+    };
+    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    Job jobs[4];
+    HANDLE threads[4];
+    for (int i = 0; i < 4; ++i) {
+        jobs[i].start = start;
+        threads[i] = CreateThread(nullptr, 0, &Job::Run, &jobs[i], 0, nullptr);
+    }
+    Sleep(50);
+    SetEvent(start);
+    WaitForMultipleObjects(4, threads, TRUE, INFINITE);
+    CloseHandle(start);
+    for (HANDLE thread : threads) CloseHandle(thread);
+    for (const Job& job : jobs) {
+        ASSERT_EQ(job.texts.size(), 50u * 15u);
+        for (size_t i = 0; i < job.texts.size(); ++i) {
+            const int id = 1101 + static_cast<int>(i % 15);
+            wchar_t expected[256];
+            LoadStringW(GetModuleHandleW(nullptr), id, expected, 256);
+            ASSERT_EQ(job.texts[i], GetText(id + kBuiltInText)) << id;
+            ASSERT_STREQ(job.texts[i], expected) << id;
+        }
+    }
 }
 
 TEST(GetText, LanguageFileTranslatesAndBuiltInBitBypassesIt) {
