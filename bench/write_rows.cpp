@@ -128,11 +128,11 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     for (int format : {kFormatComma, kFormatTabDelimited}) {
-        // Best of three for both sides: the machine is shared.
+        // Best of five for both sides: the machine is shared.
         bool ok = true;
         double writer = 1e9;
         double single = 1e9;  // the writer kept on one thread, for reference
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             DeleteFileW(ours.c_str());
             t0 = Seconds();
             ok = list.SaveAllRows(ours.c_str(), format) && ok;
@@ -157,7 +157,7 @@ int wmain(int argc, wchar_t** argv) {
             ends.push_back(at);
         }
         double baseline = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             DeleteFileW(theirs.c_str());
             t0 = Seconds();
             FILE* f = _wfopen(theirs.c_str(), L"wb");
