@@ -62,31 +62,46 @@ public:
     // what ends it: nothing, a comma or the line end, each a piece of its own.
     enum class FieldEnd { None, Comma, LineEnd };
     bool WriteCsvField(const wchar_t* text, FieldEnd end) {
-        // Written here, in the caller's loop, for the usual short plain field: up to 32
-        // units of ASCII without a comma or a quote, narrowed 8 at a time.
+        // Written here, in the caller's loop, for the usual short field: up to 32 units
+        // of ASCII without a double quote, narrowed 8 at a time; one with a comma (a
+        // number with its groups, say) is then moved up by one between its quotes.
         size_t k = 0;
         if (open_ && kBufferBytes - used_ >= kAnsiPieceBytes + 1 + 4) {
             uint8_t* out = buffer_.get() + used_;
             const __m128i zero = _mm_setzero_si128();
+            int commas = 0;
             for (; k < 32; k += 8) {
                 if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 16) break;
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
                 const int ends = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
                 const int live = ends ? (ends & -ends) - 1 : 0xFFFF;  // the bytes of the units before the end
-                const __m128i quoting = _mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(L',')),
-                                                     _mm_cmpeq_epi16(block, _mm_set1_epi16(L'"')));
+                const __m128i quotes = _mm_cmpeq_epi16(block, _mm_set1_epi16(L'"'));
                 const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-                if ((_mm_movemask_epi8(_mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero))) | _mm_movemask_epi8(quoting)) & live)
+                if ((_mm_movemask_epi8(_mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero))) | _mm_movemask_epi8(quotes)) & live)
                     break;
+                commas |= _mm_movemask_epi8(_mm_cmpeq_epi16(block, _mm_set1_epi16(L','))) & live;
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(block, block));
                 if (ends) {
-                    const size_t length = k + (__builtin_ctz(ends) >> 1);
+                    size_t length = k + (__builtin_ctz(ends) >> 1);
+                    if (commas) {
+                        // Both blocks are read before either store can reach them.
+                        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+                        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1), low);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 17), high);
+                        out[0] = '"';
+                        out[length + 1] = '"';
+                        length += 2;
+                    }
                     const int e = static_cast<int>(end);
                     for (int i = 0; i < 4; ++i) out[length + i] = static_cast<uint8_t>(kFieldEnds[e][i]);
                     used_ += length + kFieldEndLengths[e];
                     return true;
                 }
             }
+            // A comma seen in the blocks narrowed so far: the rest of the field starts
+            // afresh from its first unit, where the quoting is decided again.
+            if (commas) k = 0;
         }
         // The rest goes on from the blocks already narrowed here.
         return WriteAnyCsvField(text, end, k);

@@ -49,6 +49,17 @@ std::wstring RandomText(std::mt19937_64& random) {
     size_t length;
     switch (random() % 10) {
         case 0: length = 0; break;
+        case 3: {
+            // A number with its groups, as sizes are shown: ASCII with commas, up to 40 units.
+            std::wstring digits = std::to_wstring(random() >> (random() % 64));
+            std::wstring grouped;
+            for (size_t i = 0; i < digits.size(); ++i) {
+                if (i > 0 && (digits.size() - i) % 3 == 0) grouped += L',';
+                grouped += digits[i];
+            }
+            while (random() % 3 == 0 && grouped.size() < 40) grouped += random() % 2 ? L" KB" : L",5";
+            return grouped;
+        }
         case 1: length = kCut - 8 + random() % 16; break;
         case 2: length = random() % 3 == 0 ? 20000 + random() % 5000 : random() % 200; break;
         default: length = random() % 40;
