@@ -335,9 +335,19 @@ int MakeTimeText(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     return length;
 }
 
+// Copies a time text and its terminator between buffers of kTimeTextCapacity units:
+// the usual short text as one block of fixed size.
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+void CopyTimeText(wchar_t* to, const wchar_t* from, int length) {
+    if (length < 32) {
+        std::memcpy(to, from, 32 * sizeof(wchar_t));
+        return;
+    }
+    for (int i = 0; i <= length; ++i) to[i] = from[i];
+}
+
 }  // namespace
 
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
 int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, wchar_t* out) {
     out[0] = 0;
     if (fileTimeUtc == 0) return 0;
@@ -347,7 +357,7 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     const bool remembered = !zone && last.Value == fileTimeUtc && last.Gmt == gmt &&
                             last.Generation == settings.Generation && last.ZoneChanges == settings.ZoneChanges;
     if (remembered) {
-        for (int i = 0; i <= last.Length; ++i) out[i] = last.Text[i];
+        CopyTimeText(out, last.Text, last.Length);
         return last.Length;
     }
     const int length = MakeTimeText(fileTimeUtc, gmt, zone, state, settings, out);
@@ -357,7 +367,7 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
         last.Generation = settings.Generation;
         last.ZoneChanges = settings.ZoneChanges;
         last.Length = length;
-        for (int i = 0; i <= length; ++i) last.Text[i] = out[i];
+        CopyTimeText(last.Text, out, length);
     }
     return length;
 }
