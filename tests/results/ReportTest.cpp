@@ -204,18 +204,26 @@ TEST_F(ReportTest, TargetThatCannotBeCreated) {
 }
 
 TEST_F(ReportTest, WriteFailureIsReportedOnce) {
-    HANDLE read, write;
-    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
-    CloseHandle(read);  // nobody reads: every write fails
-    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, write);
-    bool ok = list.SaveAllRows(L"", kFormatTabDelimited);
-    SetStdHandle(STD_OUTPUT_HANDLE, saved);
-    CloseHandle(write);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(ErrorLog::Codes().size(), 1u);
-    EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
-        << ErrorLog::Codes()[0];
+    // On the calling thread, then with the rows made and written on worker threads.
+    for (int threads : {1, 2}) {
+        if (threads > 1) {
+            for (int i = 0; i < 3000; ++i) AddFile(list, {L"row " + std::to_wstring(i), L"C:\\X", 1});
+        }
+        list.SetWriterThreads(threads);
+        ErrorLog::Codes().clear();
+        HANDLE read, write;
+        ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
+        CloseHandle(read);  // nobody reads: every write fails
+        HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+        SetStdHandle(STD_OUTPUT_HANDLE, write);
+        bool ok = list.SaveAllRows(L"", threads > 1 ? kFormatComma : kFormatTabDelimited);
+        SetStdHandle(STD_OUTPUT_HANDLE, saved);
+        CloseHandle(write);
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(ErrorLog::Codes().size(), 1u) << threads << " threads";
+        EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
+            << ErrorLog::Codes()[0];
+    }
 }
 
 // Rows made on worker threads and written chunk by chunk must give the very bytes of
@@ -255,23 +263,6 @@ TEST_F(ReportTest, RowsMadeOnSeveralThreadsAreTheSameBytes) {
     options.AddExportHeaderLine = 0;
     EXPECT_EQ(Save(kFormatComma), "\"only, one\",C:\\X,5,,,,,A,,,,,,,,5\r\n");
     EXPECT_TRUE(ErrorLog::Codes().empty());
-}
-
-TEST_F(ReportTest, WriteFailureOnSeveralThreadsIsReportedOnce) {
-    for (int i = 0; i < 3000; ++i) AddFile(list, {L"row " + std::to_wstring(i), L"C:\\X", 1});
-    list.SetWriterThreads(2);
-    HANDLE read, write;
-    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
-    CloseHandle(read);
-    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, write);
-    const bool ok = list.SaveAllRows(L"", kFormatComma);
-    SetStdHandle(STD_OUTPUT_HANDLE, saved);
-    CloseHandle(write);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(ErrorLog::Codes().size(), 1u);
-    EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
-        << ErrorLog::Codes()[0];
 }
 
 TEST_F(ReportTest, SaveRowsFollowsTheView) {
