@@ -91,14 +91,8 @@ int wmain(int argc, wchar_t** argv) {
     // "BENCH_THREADS=N": the report's rows made on N threads (0: as the program chooses).
     const wchar_t* threads = _wgetenv(L"BENCH_THREADS");
     if (threads) list.SetWriterThreads(_wtoi(threads));
-    // "BENCH_PROFILE=N": only the comma-delimited writer, N times, for a profiler.
+    // "BENCH_PROFILE=N": only the comma-delimited writer, N times, each timed (for a profiler).
     if (const wchar_t* repeat = _wgetenv(L"BENCH_PROFILE")) {
-        if (_wgetenv(L"BENCH_WARM")) {
-            wchar_t warm[kScratchUnits];
-            double s0 = Seconds();
-            list.ColumnText(*list.StoredRow(0), 3, warm);
-            std::printf("warm %.3f | ", Seconds() - s0);
-        }
         for (int run = _wtoi(repeat); run > 0; --run) {
             double s0 = Seconds();
             list.SaveAllRows(ours.c_str(), kFormatComma);
@@ -178,7 +172,7 @@ int wmain(int argc, wchar_t** argv) {
         if (!threads) std::printf("; on one thread %.3f s, ratio %.2f", single, single / baseline);
         std::printf("%s\n", ok ? "" : "  FAILED");
     }
-    if (!_wgetenv(L"BENCH_KEEP")) DeleteFileW(ours.c_str());
+    DeleteFileW(ours.c_str());
     DeleteFileW(theirs.c_str());
     return 0;
 }

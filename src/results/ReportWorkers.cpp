@@ -4,6 +4,8 @@
 // itself: the bytes leave from the processor that made them, while still in its cache.
 #include <windows.h>
 
+#include <emmintrin.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kChunkRows = 1024;
 constexpr int kMostWorkers = 4;
+constexpr int kSpins = 20000;  // pauses before a worker waiting for its turn sleeps: ~0.2 to 1 ms
 
 class Workers {
 public:
@@ -113,15 +116,20 @@ private:
 
     // Waits until every chunk before this one is written; false once the report failed.
     bool AwaitTurn(int chunk) {
-        AcquireSRWLockExclusive(&lock_);
-        while (written_ < chunk && !stopped_.load()) SleepConditionVariableSRW(&turn_, &lock_, INFINITE, 0);
-        ReleaseSRWLockExclusive(&lock_);
+        // The chunk before is usually being written that moment: waiting for it awake
+        // costs less than being woken, which takes a good part of a chunk's time.
+        for (int spin = 0; spin < kSpins && written_.load() < chunk && !stopped_.load(); ++spin) _mm_pause();
+        if (written_.load() < chunk) {
+            AcquireSRWLockExclusive(&lock_);
+            while (written_.load() < chunk && !stopped_.load()) SleepConditionVariableSRW(&turn_, &lock_, INFINITE, 0);
+            ReleaseSRWLockExclusive(&lock_);
+        }
         return !stopped_.load();
     }
 
     void PassTurn(int chunk) {
         AcquireSRWLockExclusive(&lock_);
-        if (written_ == chunk) written_ = chunk + 1;
+        if (written_.load() == chunk) written_.store(chunk + 1);
         ReleaseSRWLockExclusive(&lock_);
         WakeAllConditionVariable(&turn_);
     }
@@ -154,9 +162,9 @@ private:
     int started_ = 0;
     std::atomic<int> next_{0};
     std::atomic<bool> stopped_{false};
-    SRWLOCK lock_ = SRWLOCK_INIT;  // guards written_ and error_
+    SRWLOCK lock_ = SRWLOCK_INIT;  // guards the changes of written_ and error_
     CONDITION_VARIABLE turn_ = CONDITION_VARIABLE_INIT;
-    int written_ = 0;  // chunks written so far
+    std::atomic<int> written_{0};  // chunks written so far
     unsigned long error_ = 0;
 };
 
