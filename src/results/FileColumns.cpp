@@ -172,6 +172,13 @@ const wchar_t* FileResultsList::ColumnText(const RowHeader& header, int id, wcha
     }
 }
 
+void FileResultsList::RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
+                               wchar_t* const* scratch) {
+    // The calls are made here, not through the table of the list's operations, so that
+    // they can be laid out in this loop.
+    for (size_t i = 0; i < count; ++i) texts[i] = FileResultsList::ColumnText(row, ids[i], scratch[i]);
+}
+
 int FileResultsList::CompareColumn(int id, const RowHeader& ha, const RowHeader& hb) {
     const FileRecord& a = static_cast<const FileRecord&>(ha);
     const FileRecord& b = static_cast<const FileRecord&>(hb);

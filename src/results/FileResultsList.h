@@ -56,6 +56,8 @@ public:
     bool IsShown(const RowHeader& row, int index) override;
     void RowDrawColours(const RowHeader& row, uint32_t& text, uint32_t& background) override;
     const wchar_t* ColumnText(const RowHeader& row, int id, wchar_t* scratch) override;
+    void RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
+                  wchar_t* const* scratch) override;
     int CompareColumn(int id, const RowHeader& a, const RowHeader& b) override;
     bool NumericSortKey(int id, const RowHeader& row, uint64_t& key) override;
 

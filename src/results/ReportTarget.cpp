@@ -402,8 +402,15 @@ bool ReportTarget::Close() {
     return ok;
 }
 
-void ReportTarget::PrepareScratch(size_t units) {
-    for (auto& buffer : scratch_) {
-        if (buffer.size() < units) buffer.assign(units, 0);
-    }
+void ReportTarget::PrepareScratch(size_t units, size_t count) {
+    if (count < 2) count = 2;
+    // One block; each buffer starts 64 bytes further into its page than the one
+    // before, so the starts of many buffers (where short texts live) do not compete
+    // for the same cache sets.
+    const size_t stride = (units + 31) / 32 * 32 + 32;
+    if (scratchBuffers_.size() >= count && scratch_.size() >= count * stride) return;
+    scratch_.assign(count * stride, 0);
+    scratchBuffers_.resize(count);
+    for (size_t i = 0; i < count; ++i) scratchBuffers_[i] = scratch_.data() + i * stride;
+    texts_.assign(count, nullptr);
 }

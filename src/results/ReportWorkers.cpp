@@ -29,8 +29,9 @@ public:
     ~Workers() { Wait(); }
 
     // Starts up to count workers; how many started.
-    int Start(int count, size_t scratchUnits) {
+    int Start(int count, size_t scratchUnits, size_t columns) {
         scratchUnits_ = scratchUnits;
+        columns_ = columns;
         for (int i = 0; i < count; ++i) {
             HANDLE thread = CreateThread(nullptr, 0, &Workers::Run, this, 0, nullptr);
             if (!thread) break;
@@ -84,7 +85,7 @@ private:
         ThreadTimeTexts times;  // the time texts keep state that threads must not share
         Sink sink(*this);
         ReportTarget target;  // closed before the sink it writes to is gone
-        target.PrepareScratch(scratchUnits_);
+        target.PrepareScratch(scratchUnits_, columns_);
         const size_t rowSize = store_.RowSize();
         for (;;) {
             const int c = next_.fetch_add(1);
@@ -158,6 +159,7 @@ private:
     const int rows_;
     const int chunks_;
     size_t scratchUnits_ = 0;
+    size_t columns_ = 0;
     HANDLE threads_[kMostWorkers] = {};
     int started_ = 0;
     std::atomic<int> next_{0};
@@ -190,7 +192,7 @@ int ResultsList::RowsOnThreads(ReportTarget& target, int format, unsigned long& 
         return 0;
     }
     Workers team(*this, target, format);
-    if (team.Start(workers, scratch_[0].size()) == 0) return -1;
+    if (team.Start(workers, scratch_[0].size(), visible_.size()) == 0) return -1;
     team.Wait();
     error = team.Error();
     return error ? 0 : 1;

@@ -80,24 +80,30 @@ bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
     return target.WriteText(lines);
 }
 
+void ResultsList::RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
+                           wchar_t* const* scratch) {
+    for (size_t i = 0; i < count; ++i) texts[i] = ColumnText(row, ids[i], scratch[i]);
+}
+
 bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, bool comma) {
     bool ok = true;
     const size_t count = visible_.size();
     if (count == 0) return comma ? target.WriteAsciiBytes("\r\n", 2) : target.WriteAsciiUnits("\r\n", 2);
-    // The text of the next column is made before the current one is written, in the
-    // other of two scratch buffers: a text is then read well after it was stored,
-    // rather than straight after its last stores.
-    wchar_t* scratch[2] = {target.Scratch(0), target.Scratch(1)};
-    const wchar_t* text = CellText(row, visible_[0], scratch[0]);
+    // Every text of the row is made first, each in its own buffer, then written: a
+    // text is read well after it was stored, rather than straight after its last stores.
+    const wchar_t** texts = target.Texts();
+    if (row) {
+        RowTexts(*row, visible_.data(), count, texts, target.ScratchBuffers());
+    } else {
+        for (size_t i = 0; i < count; ++i) texts[i] = ColumnAt(visible_[i])->Caption;
+    }
     for (size_t i = 0; i < count; ++i) {
-        const wchar_t* next = i + 1 < count ? CellText(row, visible_[i + 1], scratch[(i + 1) & 1]) : nullptr;
         if (comma) {
             // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
-            ok = target.WriteCsvField(text, next ? ReportTarget::FieldEnd::Comma : ReportTarget::FieldEnd::LineEnd) && ok;
+            ok = target.WriteCsvField(texts[i], i + 1 < count ? ReportTarget::FieldEnd::Comma : ReportTarget::FieldEnd::LineEnd) && ok;
         } else {
-            ok = target.WriteTextThen(text, L'\t') && ok;
+            ok = target.WriteTextThen(texts[i], L'\t') && ok;
         }
-        text = next;
     }
     return comma ? ok : target.WriteAsciiUnits("\r\n", 2) && ok;
 }
@@ -130,7 +136,7 @@ bool ResultsList::OpenOutput(ReportTarget& target, const wchar_t* path, int form
         SetLastError(target.Error());
         return false;
     }
-    target.PrepareScratch(scratch_[0].size());
+    target.PrepareScratch(scratch_[0].size(), visible_.size());
     if (!noBom && format != kFormatComma) target.WriteText(&kByteOrderMark, 1);
     return true;
 }

@@ -40,10 +40,13 @@ public:
     bool IsOpen() const { return open_; }
 
     // Where the row writers build a row: each target has its own, so that rows can be
-    // written to several targets at once. Scratch(0) and Scratch(1) hold at least the
-    // units last prepared.
-    void PrepareScratch(size_t units);
-    wchar_t* Scratch(int i) { return scratch_[i].data(); }
+    // written to several targets at once. PrepareScratch(units, count) makes count
+    // buffers (at least 2) of at least units each; Scratch(i) is one of them, Texts()
+    // room for count text pointers.
+    void PrepareScratch(size_t units, size_t count);
+    wchar_t* Scratch(size_t i) { return scratchBuffers_[i]; }
+    wchar_t* const* ScratchBuffers() { return scratchBuffers_.data(); }
+    const wchar_t** Texts() { return texts_.data(); }
     std::wstring& Line() { return line_; }
     std::wstring& Lines() { return lines_; }
 
@@ -157,7 +160,9 @@ private:
     bool ownsHandle_ = false;
     bool open_ = false;
     BufferSink* sink_ = nullptr;
-    std::vector<wchar_t> scratch_[2];
+    std::vector<wchar_t> scratch_;  // the buffers, one after the other
+    std::vector<wchar_t*> scratchBuffers_;
+    std::vector<const wchar_t*> texts_;
     std::wstring line_;
     std::wstring lines_;
     std::unique_ptr<uint8_t[]> buffer_;

@@ -85,6 +85,10 @@ public:
     // The column's text: one the row or the list holds, or scratch filled
     // (kScratchUnits units). An Id outside the table yields "".
     virtual const wchar_t* ColumnText(const RowHeader& row, int id, wchar_t* scratch) = 0;
+    // The texts of the columns ids[0 .. count), as ColumnText gives them, the one of
+    // ids[i] in texts[i], made in scratch[i] where needed.
+    virtual void RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
+                          wchar_t* const* scratch);
     // -1, 0 or 1 in ascending order, or 255 when the column orders by its text.
     virtual int CompareColumn(int id, const RowHeader& a, const RowHeader& b) = 0;
     // For a column with an order of its own: a 64-bit value whose unsigned order is the
