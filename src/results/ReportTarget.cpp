@@ -408,7 +408,8 @@ void ReportTarget::PrepareScratch(size_t units, size_t count) {
     // before, so the starts of many buffers (where short texts live) do not compete
     // for the same cache sets.
     const size_t stride = (units + 31) / 32 * 32 + 32;
-    if (scratchBuffers_.size() >= count && scratch_.size() >= count * stride) return;
+    if (scratchBuffers_.size() >= count && scratchStride_ >= stride) return;
+    scratchStride_ = stride;
     scratch_.assign(count * stride, 0);
     scratchBuffers_.resize(count);
     for (size_t i = 0; i < count; ++i) scratchBuffers_[i] = scratch_.data() + i * stride;

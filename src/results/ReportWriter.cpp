@@ -91,6 +91,8 @@ bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, 
     if (count == 0) return comma ? target.WriteAsciiBytes("\r\n", 2) : target.WriteAsciiUnits("\r\n", 2);
     // Every text of the row is made first, each in its own buffer, then written: a
     // text is read well after it was stored, rather than straight after its last stores.
+    // (The columns shown may have grown since the target was opened for a stream.)
+    if (target.ScratchCount() < count) target.PrepareScratch(scratch_[0].size(), count);
     const wchar_t** texts = target.Texts();
     if (row) {
         RowTexts(*row, visible_.data(), count, texts, target.ScratchBuffers());

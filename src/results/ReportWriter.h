@@ -46,6 +46,7 @@ public:
     void PrepareScratch(size_t units, size_t count);
     wchar_t* Scratch(size_t i) { return scratchBuffers_[i]; }
     wchar_t* const* ScratchBuffers() { return scratchBuffers_.data(); }
+    size_t ScratchCount() const { return scratchBuffers_.size(); }
     const wchar_t** Texts() { return texts_.data(); }
     std::wstring& Line() { return line_; }
     std::wstring& Lines() { return lines_; }
@@ -161,6 +162,7 @@ private:
     bool open_ = false;
     BufferSink* sink_ = nullptr;
     std::vector<wchar_t> scratch_;  // the buffers, one after the other
+    size_t scratchStride_ = 0;
     std::vector<wchar_t*> scratchBuffers_;
     std::vector<const wchar_t*> texts_;
     std::wstring line_;

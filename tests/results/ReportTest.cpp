@@ -184,6 +184,16 @@ TEST_F(ReportTest, StreamWritesRowsAsTheyComeAndKeepsNone) {
     EXPECT_EQ(ReadFileBytes(path), "Filename,File Position\r\none,9\r\ntwo,\r\n");
     AddFile(list, {L"three", L"C:\\"});  // stored again once the stream ended
     EXPECT_EQ(list.StoredCount(), stored + 1);
+
+    // Columns shown after the stream began: later rows carry them all.
+    options.AddExportHeaderLine = 0;
+    ASSERT_TRUE(list.BeginStream(path.c_str(), kFormatComma));
+    AddFile(list, {L"four", L"C:\\"});
+    ShowOnly({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    list.VisibleColumns();
+    AddFile(list, {L"five", L"C:\\", 7});
+    list.EndStream();
+    EXPECT_EQ(ReadFileBytes(path), "four,\r\nfive,C:\\,7,,,,,A,,,,,,,,7\r\n");
 }
 
 TEST_F(ReportTest, TargetThatCannotBeCreated) {
