@@ -41,6 +41,20 @@ RtlUpcaseUnicodeCharFn UpcaseFunction() {
     return fn;
 }
 
+// The members that have a content class (contentOf[k] >= 0), grouped by class, the
+// groups in the order their classes first appear.
+std::vector<std::vector<int>> GroupByContent(const std::vector<int>& members, const std::vector<int>& contentOf) {
+    std::unordered_map<int, size_t> groupOf;
+    std::vector<std::vector<int>> groups;
+    for (size_t k = 0; k < members.size(); ++k) {
+        if (contentOf[k] < 0) continue;
+        auto [it, added] = groupOf.try_emplace(contentOf[k], groups.size());
+        if (added) groups.emplace_back();
+        groups[it->second].push_back(members[k]);
+    }
+    return groups;
+}
+
 }  // namespace
 
 std::wstring FoldCase(const wchar_t* text, size_t length) {
@@ -205,16 +219,7 @@ bool DuplicatePlan::Resolve(const Bucket& bucket) {
         // its own duplicate, so members are labelled by path.
         std::vector<int> contentOf;
         if (!ContentClasses(members, contentOf)) return false;
-        std::unordered_map<int, std::vector<int>> byContent;
-        std::vector<int> classOrder;
-        for (size_t k = 0; k < members.size(); ++k) {
-            if (contentOf[k] < 0) continue;
-            auto [it, added] = byContent.try_emplace(contentOf[k]);
-            if (added) classOrder.push_back(contentOf[k]);
-            it->second.push_back(members[k]);
-        }
-        for (int content : classOrder) {
-            std::vector<int>& same = byContent[content];
+        for (std::vector<int>& same : GroupByContent(members, contentOf)) {
             std::unordered_map<std::wstring, int> pathLabels;
             std::vector<int> labels;
             wchar_t path[kPathCapacity];
@@ -255,16 +260,7 @@ bool DuplicatePlan::Resolve(const Bucket& bucket) {
         for (size_t j = 0; j < positions.size(); ++j) contentOf[positions[j]] = classes[j];
     }
     if (namesMode_ == 3) {
-        std::unordered_map<int, std::vector<int>> byContent;
-        std::vector<int> classOrder;
-        for (size_t k = 0; k < members.size(); ++k) {
-            if (contentOf[k] < 0) continue;
-            auto [it, added] = byContent.try_emplace(contentOf[k]);
-            if (added) classOrder.push_back(contentOf[k]);
-            it->second.push_back(members[k]);
-        }
-        for (int content : classOrder) {
-            std::vector<int>& same = byContent[content];
+        for (std::vector<int>& same : GroupByContent(members, contentOf)) {
             std::vector<int> labels(same.size());
             for (size_t k = 0; k < labels.size(); ++k) labels[k] = static_cast<int>(k);
             AddClass(std::move(same), std::move(labels));

@@ -86,7 +86,6 @@ private:
         Sink sink(*this);
         ReportTarget target;  // closed before the sink it writes to is gone
         target.PrepareScratch(scratchUnits_, columns_);
-        const size_t rowSize = store_.RowSize();
         for (;;) {
             const int c = next_.fetch_add(1);
             if (c >= chunks_ || stopped_.load()) break;
@@ -98,10 +97,7 @@ private:
             const int end = c + 1 == chunks_ ? rows_ : (c + 1) * kChunkRows;
             bool ok = true;
             for (int i = c * kChunkRows; i < end && ok; ++i) {
-                if (const RowHeader* ahead = store_.At(i + 4)) {
-                    const char* bytes = reinterpret_cast<const char*>(ahead);
-                    for (size_t at = 0; at < rowSize; at += 64) __builtin_prefetch(bytes + at);
-                }
+                store_.PrefetchAfter(i);
                 const RowHeader& row = *store_.At(i);
                 if (list_.ExportFilter(row)) ok = list_.WriteRow(target, row, format_);
             }

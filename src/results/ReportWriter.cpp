@@ -21,16 +21,6 @@ void RefreshHeaderLine(ResultsList& list) {
     if (gOptions) list.SetExportHeaderLine(gOptions->AddExportHeaderLine != 0);
 }
 
-// Rows this far ahead of the one being written are asked into the cache: a large list
-// lies far beyond the caches, and its rows are read once each.
-constexpr int kPrefetchAhead = 4;
-
-void PrefetchRow(const RowHeader* row, size_t rowSize) {
-    if (!row) return;
-    const char* bytes = reinterpret_cast<const char*>(row);
-    for (size_t at = 0; at < rowSize; at += 64) __builtin_prefetch(bytes + at);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- row writers
@@ -213,9 +203,8 @@ bool ResultsList::SaveAllRows(const wchar_t* path, int format) {
         failed = true;
     }
     RowStore& store = RowStorage();
-    const size_t rowSize = store.RowSize();
     for (int i = 0; onThreads < 0 && i < store.Count(); ++i) {
-        PrefetchRow(store.At(i + kPrefetchAhead), rowSize);
+        store.PrefetchAfter(i);
         const RowHeader& row = *store.At(i);
         if (!ExportFilter(row)) continue;
         if (!WriteRow(target, row, format)) {
