@@ -35,7 +35,9 @@ public:
     void PrefetchAfter(int index) const {
         if (const RowHeader* row = At(index + kPrefetchAhead)) {
             const char* bytes = reinterpret_cast<const char*>(row);
-            for (size_t at = 0; at < rowSize_; at += 64) __builtin_prefetch(bytes + at);
+            // As an instruction the compiler keeps: a call whose only effect is a
+            // prefetch looks to it like a call without effect, and goes.
+            for (size_t at = 0; at < rowSize_; at += 64) asm volatile("prefetcht0 %0" : : "m"(bytes[at]));
         }
     }
 
