@@ -86,6 +86,8 @@ int wmain(int argc, wchar_t** argv) {
     GetTempPathW(MAX_PATH, temp);
     if (const wchar_t* dir = _wgetenv(L"BENCH_DIR")) swprintf(temp, MAX_PATH, L"%ls\\", dir);
     std::wstring ours = std::wstring(temp) + L"bench_rows_ours.txt";
+    // "BENCH_OUT=NUL" (with BENCH_PROFILE): the writer's own work alone, the bytes thrown away.
+    if (const wchar_t* out = _wgetenv(L"BENCH_OUT")) ours = out;
     std::wstring theirs = std::wstring(temp) + L"bench_rows_baseline.txt";
 
     // "BENCH_THREADS=N": the report's rows made on N threads (0: as the program chooses).

@@ -5,7 +5,8 @@
 # (the writer as the program runs it, and kept on one thread).
 #   bench/write_rows.sh [ROWS]
 # BENCH_THREADS=N makes the program's writer use N threads; BENCH_PROFILE=N only runs the
-# CSV writer N times (for perf); BENCH_DIR=Z:\dev\shm writes to memory instead of the disk.
+# CSV writer N times (for perf); BENCH_DIR=Z:\dev\shm writes to memory instead of the disk;
+# BENCH_OUT=NUL with BENCH_PROFILE times the row making alone.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"

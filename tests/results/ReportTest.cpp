@@ -260,6 +260,15 @@ TEST_F(ReportTest, RowsMadeOnSeveralThreadsAreTheSameBytes) {
             list.SetWriterThreads(1);
             const std::string one = Save(format);
             ASSERT_GT(one.size(), 400000u);
+            if (format == kFormatTabDelimited || format == kFormatComma) {
+                // A stream makes every text of every row afresh: a report that writes a
+                // text again by its key must give the same bytes.
+                const std::wstring path = tree.Path(L"stream.txt");
+                ASSERT_TRUE(list.BeginStream(path.c_str(), format));
+                for (int i = 0; i < list.StoredCount(); ++i) list.StreamRow(*list.StoredRow(i));
+                list.EndStream();
+                EXPECT_TRUE(ReadFileBytes(path) == one) << "format " << format << " as a stream";
+            }
             for (int threads : {2, 4}) {
                 list.SetWriterThreads(threads);
                 EXPECT_TRUE(Save(format) == one) << "format " << format << ", " << threads << " threads";
