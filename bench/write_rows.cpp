@@ -60,21 +60,44 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
 
+    // The rows. "hostile" (default): every name holds double quotes, a comma and an
+    // accented letter and every folder a comma, so that every such field is quoted, and
+    // every size has all ten digits. "usual": names as a search finds them (no double
+    // quote, which file names cannot hold; a comma or an accented letter in one name of
+    // eight), sizes spread over every magnitude, times that differ between the columns
+    // for half the files, sizes on disk in clusters.
+    const wchar_t* data = _wgetenv(L"BENCH_DATA");
+    const bool usual = data && std::wcscmp(data, L"usual") == 0;
     std::mt19937_64 random(99);
     FileRecord row;
     std::memset(&row, 0, sizeof(row));
     row.OwnerIndex = -1;
     row.ContentIndex = -1;
-    for (int f = 0; f < 100; ++f) list.Folders.Append((L"C:\\Users\\bench\\Documents\\Folder, number " + std::to_wstring(f)).c_str());
+    for (int f = 0; f < 100; ++f) {
+        list.Folders.Append(((usual ? L"C:\\Users\\bench\\Documents\\Projects\\Folder " : L"C:\\Users\\bench\\Documents\\Folder, number ") +
+                             std::to_wstring(f)).c_str());
+    }
+    const wchar_t* usualNames[] = {L"IMG_%04d.JPG", L"report %d final.docx", L"notes-%d.txt", L"Budget %d, draft.xlsx",
+                                   L"setup_%d.exe", L"caf\u00E9 menu %d.pdf", L"track %02d.mp3", L"%d.dat"};
     for (int i = 0; i < rows; ++i) {
-        std::wstring name = L"file \"" + std::to_wstring(random() % 1000000) + L"\", caf\u00E9.txt";
-        wcsncpy(row.Name, name.c_str(), kPathCapacity - 1);
+        uint64_t size;
+        if (usual) {
+            swprintf(row.Name, kPathCapacity, usualNames[random() % 8], static_cast<int>(random() % 10000));
+            size = random() % (1ull << (random() % 33));
+            row.LastWriteTime = 133000000000000000ull + random() % 10000000000000ull;
+            row.CreationTime = random() % 2 ? row.LastWriteTime : row.LastWriteTime - random() % 1000000000000ull;
+            row.LastAccessTime = random() % 2 ? row.LastWriteTime : row.LastWriteTime + random() % 1000000000000ull;
+            row.SizeOnDisk = (size + 4095) / 4096 * 4096;
+        } else {
+            std::wstring name = L"file \"" + std::to_wstring(random() % 1000000) + L"\", caf\u00E9.txt";
+            wcsncpy(row.Name, name.c_str(), kPathCapacity - 1);
+            size = random() % (1ull << 32);
+            row.LastWriteTime = 133000000000000000ull + random() % 10000000000000ull;
+            row.CreationTime = row.LastAccessTime = row.LastWriteTime;
+        }
         swprintf(row.ShortName, 14, L"FILE~%d.TXT", static_cast<int>(random() % 1000));
-        uint64_t size = random() % (1ull << 32);
         row.SizeHigh = static_cast<uint32_t>(size >> 32);
         row.SizeLow = static_cast<uint32_t>(size);
-        row.LastWriteTime = 133000000000000000ull + random() % 10000000000000ull;
-        row.CreationTime = row.LastAccessTime = row.LastWriteTime;
         row.Attributes = 0x20 | (random() % 2);
         row.FolderIndex = static_cast<int32_t>(random() % 100);
         if (!list.AddRow(&row)) return 1;
