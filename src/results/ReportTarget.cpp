@@ -410,8 +410,13 @@ void ReportTarget::PrepareScratch(size_t units, size_t count) {
     const size_t stride = (units + 31) / 32 * 32 + 32;
     if (scratchBuffers_.size() >= count && scratchStride_ >= stride) return;
     scratchStride_ = stride;
-    scratch_.assign(count * stride, 0);
+    // Not cleared: every text is written before it is read, and pages never touched (the
+    // far ends of buffers for short texts) are never faulted in.
+    scratch_.reset(new wchar_t[count * stride]);
     scratchBuffers_.resize(count);
-    for (size_t i = 0; i < count; ++i) scratchBuffers_[i] = scratch_.data() + i * stride;
+    for (size_t i = 0; i < count; ++i) {
+        scratchBuffers_[i] = scratch_.get() + i * stride;
+        scratchBuffers_[i][0] = 0;
+    }
     texts_.assign(count, nullptr);
 }

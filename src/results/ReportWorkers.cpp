@@ -1,7 +1,8 @@
 // Writing the stored rows of a large report on several threads. The rows are cut into
-// chunks taken in turn by worker threads; each worker makes the bytes of its chunk in
-// its own buffer and, when the chunks before it are written, writes them to the target
-// itself: the bytes leave from the processor that made them, while still in its cache.
+// chunks taken in turn by the calling thread and worker threads; each makes the bytes of
+// its chunk in its own buffer and, when the chunks before it are written, writes them to
+// the target itself: the bytes leave from the processor that made them, while still in
+// its cache.
 #include <windows.h>
 
 #include <emmintrin.h>
@@ -28,7 +29,7 @@ public:
           chunks_((rows_ + kChunkRows - 1) / kChunkRows) {}
     ~Workers() { Wait(); }
 
-    // Starts up to count workers; how many started.
+    // Starts up to count workers besides the calling thread; how many started.
     int Start(int count, size_t scratchUnits, size_t columns) {
         scratchUnits_ = scratchUnits;
         columns_ = columns;
@@ -39,6 +40,12 @@ public:
         }
         return started_;
     }
+
+    // The calling thread takes chunks too: a new thread needs milliseconds before it
+    // runs (and more to make its time texts), and the first chunks are made meanwhile.
+    // It keeps the time texts it shares with the program's other threads, as a report
+    // made on it alone does.
+    void WorkHere() { Work(false); }
 
     // Waits until every worker has ended: every chunk written, or a failure.
     void Wait() {
@@ -77,12 +84,14 @@ private:
     };
 
     static DWORD WINAPI Run(void* self) {
-        static_cast<Workers*>(self)->Work();
+        static_cast<Workers*>(self)->Work(true);
         return 0;
     }
 
-    void Work() {
-        ThreadTimeTexts times;  // the time texts keep state that threads must not share
+    void Work(bool ownTimes) {
+        // The time texts keep state that threads must not share.
+        std::unique_ptr<ThreadTimeTexts> times;
+        if (ownTimes) times = std::make_unique<ThreadTimeTexts>();
         Sink sink(*this);
         ReportTarget target;  // closed before the sink it writes to is gone
         target.PrepareScratch(scratchUnits_, columns_);
@@ -90,7 +99,7 @@ private:
             const int c = next_.fetch_add(1);
             if (c >= chunks_ || stopped_.load()) break;
             sink.Chunk = c;
-            if (!times.Ready() || !target.OpenMemory(sink)) {
+            if ((times && !times->Ready()) || !target.OpenMemory(sink)) {
                 Fail(ERROR_NOT_ENOUGH_MEMORY);
                 break;
             }
@@ -181,14 +190,17 @@ int ResultsList::RowsOnThreads(ReportTarget& target, int format, unsigned long& 
     const int rows = RowStorage().Count();
     int workers = writerThreads_ > 0 ? writerThreads_ : AutomaticWorkers();
     if (workers > kMostWorkers) workers = kMostWorkers;
-    if (workers < 2 || (writerThreads_ <= 0 && rows < 4 * kChunkRows)) return -1;
+    // Below some sixteen chunks the rows are made sooner than a new thread starts to
+    // help (a few milliseconds here).
+    if (workers < 2 || (writerThreads_ <= 0 && rows < 16 * kChunkRows)) return -1;
     // What the header left in the buffer goes first.
     if (!target.Flush()) {
         error = target.Error();
         return 0;
     }
     Workers team(*this, target, format);
-    if (team.Start(workers, scratch_[0].size(), visible_.size()) == 0) return -1;
+    if (team.Start(workers - 1, scratch_[0].size(), visible_.size()) == 0) return -1;
+    team.WorkHere();
     team.Wait();
     error = team.Error();
     return error ? 0 : 1;

@@ -161,7 +161,7 @@ private:
     bool ownsHandle_ = false;
     bool open_ = false;
     BufferSink* sink_ = nullptr;
-    std::vector<wchar_t> scratch_;  // the buffers, one after the other
+    std::unique_ptr<wchar_t[]> scratch_;  // the buffers, one after the other
     size_t scratchStride_ = 0;
     std::vector<wchar_t*> scratchBuffers_;
     std::vector<const wchar_t*> texts_;
