@@ -58,29 +58,85 @@ public:
     unsigned long Error() const { return error_; }
 
 private:
-    // The buffer of one worker: handed to its target again and again, and written to
-    // the report when the worker's chunk has its turn.
+    // The buffers of one worker. A chunk made before the chunks ahead of it are written
+    // waits in one of them (up to kAhead chunks) while the worker goes on with the next
+    // chunk; it is written as soon as its turn comes, whenever the worker looks (after
+    // each chunk, and while it waits for a turn). A chunk larger than its buffer is
+    // written as it goes once its turn has come.
     class Sink : public BufferSink {
     public:
+        static constexpr int kAhead = 2;
         explicit Sink(Workers& owner) : owner_(owner) {}
         int Chunk = 0;
+        bool Closing = false;  // the target is closing: the chunk is complete
+        bool Started = false;  // the chunk's first bytes are written: the rest follow
+
         std::unique_ptr<uint8_t[]> Take(std::unique_ptr<uint8_t[]> full, size_t used) override {
             if (!full) {
-                if (!buffer_) buffer_.reset(new (std::nothrow) uint8_t[ReportTarget::kBufferBytes]);
-                return std::move(buffer_);
+                if (free_ > 0) return std::move(spare_[--free_]);
+                return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[ReportTarget::kBufferBytes]);
             }
             if (used == 0) {
-                buffer_ = std::move(full);
+                Keep(std::move(full));
                 return nullptr;
             }
-            // A chunk larger than the buffer writes as it goes once its turn has come.
-            if (!owner_.AwaitTurn(Chunk) || !owner_.WriteOut(full.get(), used)) return nullptr;
+            if (Closing && !Started) {
+                // Complete before its turn: it waits, the worker goes on.
+                if (!Wait(Chunk, std::move(full), used)) return nullptr;
+                return Take(nullptr, 0);
+            }
+            if (!Started && !owner_.AwaitTurn(Chunk, this)) return nullptr;
+            Started = true;
+            if (!owner_.WriteOut(full.get(), used)) return nullptr;
             return full;
         }
 
+        // Puts a complete chunk among the waiting ones (a chunk without bytes too: its
+        // turn still has to pass in order).
+        bool Wait(int chunk, std::unique_ptr<uint8_t[]> buffer, size_t used) {
+            if (waiting_ == kAhead && !WriteFirst()) return false;
+            pending_[waiting_++] = Pending{chunk, std::move(buffer), used};
+            Waiting = true;
+            return true;
+        }
+        bool Waiting = false;  // the chunk made last waits for its turn
+
+        // Writes the waiting chunks whose turn has come.
+        bool WriteReady() {
+            while (waiting_ > 0 && owner_.written_.load() == pending_[0].Chunk) {
+                Pending first = std::move(pending_[0]);
+                for (int i = 1; i < waiting_; ++i) pending_[i - 1] = std::move(pending_[i]);
+                --waiting_;
+                if (first.Used > 0 && !owner_.WriteOut(first.Buffer.get(), first.Used)) return false;
+                owner_.PassTurn(first.Chunk);
+                if (first.Buffer) Keep(std::move(first.Buffer));
+            }
+            return true;
+        }
+        // The chunk that waits longest, or -1.
+        int FirstWaiting() const { return waiting_ > 0 ? pending_[0].Chunk : -1; }
+        // Waits for the turn of the first waiting chunk and writes it.
+        bool WriteFirst() { return owner_.AwaitTurn(pending_[0].Chunk, this) && WriteReady(); }
+        bool Drain() {
+            while (waiting_ > 0)
+                if (!WriteFirst()) return false;
+            return true;
+        }
+
     private:
+        struct Pending {
+            int Chunk = 0;
+            std::unique_ptr<uint8_t[]> Buffer;
+            size_t Used = 0;
+        };
+        void Keep(std::unique_ptr<uint8_t[]> buffer) {
+            if (free_ < kAhead + 1) spare_[free_++] = std::move(buffer);
+        }
         Workers& owner_;
-        std::unique_ptr<uint8_t[]> buffer_;
+        Pending pending_[kAhead];
+        int waiting_ = 0;
+        std::unique_ptr<uint8_t[]> spare_[kAhead + 1];
+        int free_ = 0;
     };
 
     static DWORD WINAPI Run(void* self) {
@@ -95,42 +151,56 @@ private:
         Sink sink(*this);
         ReportTarget target;  // closed before the sink it writes to is gone
         target.PrepareScratch(scratchUnits_, columns_);
+        bool ok = true;
         for (;;) {
+            if (!sink.WriteReady()) break;
             const int c = next_.fetch_add(1);
             if (c >= chunks_ || stopped_.load()) break;
             sink.Chunk = c;
+            sink.Started = false;
+            sink.Waiting = false;
             if ((times && !times->Ready()) || !target.OpenMemory(sink)) {
                 Fail(ERROR_NOT_ENOUGH_MEMORY);
                 break;
             }
             const int end = c + 1 == chunks_ ? rows_ : (c + 1) * kChunkRows;
-            bool ok = true;
             for (int i = c * kChunkRows; i < end && ok; ++i) {
                 store_.PrefetchAfter(i);
                 const RowHeader& row = *store_.At(i);
                 if (list_.ExportFilter(row)) ok = list_.WriteRow(target, row, format_);
             }
-            // What is left in the buffer goes out in the chunk's turn, then the next
-            // chunk may go.
-            const bool turn = AwaitTurn(c);
-            ok = target.Close() && turn && ok;  // after a failure elsewhere it writes nothing
-            if (!ok && !stopped_.load()) Fail(ERROR_NOT_ENOUGH_MEMORY);
-            PassTurn(c);
+            // The chunk waits for its turn, or (when it was written as it went) its
+            // last bytes go out now; after a failure elsewhere it writes nothing.
+            sink.Closing = true;
+            ok = target.Close() && ok;
+            sink.Closing = false;
+            if (ok && sink.Started) PassTurn(c);
+            if (ok && !sink.Started && !sink.Waiting) ok = sink.Wait(c, nullptr, 0);  // nothing to write
             if (!ok) break;
         }
+        if (ok && !sink.Drain()) ok = false;
+        if (!ok && !stopped_.load()) Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
 
-    // Waits until every chunk before this one is written; false once the report failed.
-    bool AwaitTurn(int chunk) {
-        // The chunk before is usually being written that moment: waiting for it awake
-        // costs less than being woken, which takes a good part of a chunk's time.
-        for (int spin = 0; spin < kSpins && written_.load() < chunk && !stopped_.load(); ++spin) _mm_pause();
-        if (written_.load() < chunk) {
-            AcquireSRWLockExclusive(&lock_);
-            while (written_.load() < chunk && !stopped_.load()) SleepConditionVariableSRW(&turn_, &lock_, INFINITE, 0);
-            ReleaseSRWLockExclusive(&lock_);
+    // Waits until every chunk before this one is written, writing the chunks of own
+    // that wait as their turns come; false once the report failed.
+    bool AwaitTurn(int chunk, Sink* own) {
+        for (;;) {
+            if (!own->WriteReady()) return false;
+            if (written_.load() >= chunk || stopped_.load()) return !stopped_.load();
+            // The chunk before is usually being written that moment: waiting for it
+            // awake costs less than being woken, which takes a good part of a chunk's
+            // time.
+            const int mine = own->FirstWaiting();
+            for (int spin = 0; spin < kSpins && written_.load() < chunk && written_.load() != mine && !stopped_.load(); ++spin)
+                _mm_pause();
+            if (written_.load() < chunk && written_.load() != mine) {
+                AcquireSRWLockExclusive(&lock_);
+                while (written_.load() < chunk && written_.load() != mine && !stopped_.load())
+                    SleepConditionVariableSRW(&turn_, &lock_, INFINITE, 0);
+                ReleaseSRWLockExclusive(&lock_);
+            }
         }
-        return !stopped_.load();
     }
 
     void PassTurn(int chunk) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "ResultsFixtures.h"
 #include "TempTree.h"
 #include "results/ErrorBox.h"
@@ -281,6 +283,36 @@ TEST_F(ReportTest, RowsMadeOnSeveralThreadsAreTheSameBytes) {
     list.SetWriterThreads(3);
     options.AddExportHeaderLine = 0;
     EXPECT_EQ(Save(kFormatComma), "\"only, one\",C:\\X,5,,,,,A,,,,,,,,5\r\n");
+    EXPECT_TRUE(ErrorLog::Codes().empty());
+}
+
+// A list whose export filter leaves out the rows named "skip…".
+class FilteredList : public FileResultsList {
+public:
+    bool ExportFilter(const RowHeader& row) override {
+        return std::wcsncmp(static_cast<const FileRecord&>(row).Name, L"skip", 4) != 0;
+    }
+};
+
+TEST_F(ReportTest, ChunksWithoutRowsKeepTheirTurn) {
+    // Whole chunks of rows left out (nothing to write, yet a turn to pass) between
+    // chunks of rows and a short last chunk, on several threads: the rows kept, in order.
+    FilteredList filtered;
+    filtered.Construct(nullptr, 0);
+    for (int id = 0; id < kFileColumnCount; ++id) filtered.ColumnWidths()[id] = id == 0 ? 100 : 0;
+    std::string expected;
+    for (int i = 0; i < 9 * 1024 + 17; ++i) {
+        const bool kept = (i / 1024) % 3 == 1 || i >= 9 * 1024;
+        const std::wstring name = (kept ? L"row " : L"skip ") + std::to_wstring(i);
+        AddFile(filtered, {name});
+        if (kept) expected += "row " + std::to_string(i) + "\r\n";
+    }
+    const std::wstring path = tree.Path(L"filtered.csv");
+    for (int threads : {1, 2, 3, 4}) {
+        filtered.SetWriterThreads(threads);
+        ASSERT_TRUE(filtered.SaveAllRows(path.c_str(), kFormatComma)) << threads << " threads";
+        EXPECT_TRUE(ReadFileBytes(path) == expected) << threads << " threads";
+    }
     EXPECT_TRUE(ErrorLog::Codes().empty());
 }
 
