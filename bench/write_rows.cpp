@@ -146,27 +146,20 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("  column %-16ls %.3f s\n", list.ColumnAt(id)->Caption, Seconds() - c0);
     }
 
-    for (int format : {kFormatComma, kFormatTabDelimited}) {
-        // Best of five for both sides: the machine is shared.
-        bool ok = true;
-        double writer = 1e9;
-        double single = 1e9;  // the writer kept on one thread, for reference
-        for (int run = 0; run < 5; ++run) {
-            DeleteFileW(ours.c_str());
-            t0 = Seconds();
-            ok = list.SaveAllRows(ours.c_str(), format) && ok;
-            writer = std::min(writer, Seconds() - t0);
-            if (threads) continue;
-            list.SetWriterThreads(1);
-            DeleteFileW(ours.c_str());
-            t0 = Seconds();
-            ok = list.SaveAllRows(ours.c_str(), format) && ok;
-            single = std::min(single, Seconds() - t0);
-            list.SetWriterThreads(0);
+    // Each timed write starts on a quiet disk: the file written before is flushed (not
+    // timed) and deleted, so no side pays for the other's write-back.
+    auto quiet = [](const std::wstring& path) {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            FlushFileBuffers(h);
+            CloseHandle(h);
         }
-
-        // The same bytes, split at the line ends, written row by row through one
-        // buffered stream.
+        DeleteFileW(path.c_str());
+    };
+    for (int format : {kFormatComma, kFormatTabDelimited}) {
+        // The bytes the stream writes: the writer's, split at the line ends.
+        quiet(ours);
+        bool ok = list.SaveAllRows(ours.c_str(), format);
         std::string bytes = ReadAll(ours);
         std::vector<size_t> ends;
         size_t unit = format == kFormatComma ? 1 : 2;
@@ -175,9 +168,27 @@ int wmain(int argc, wchar_t** argv) {
             at += 2 * unit;
             ends.push_back(at);
         }
+
+        // Best of five for each side, the sides taking turns: the machine is shared.
+        double writer = 1e9;
+        double single = 1e9;  // the writer kept on one thread, for reference
         double baseline = 1e9;
         for (int run = 0; run < 5; ++run) {
-            DeleteFileW(theirs.c_str());
+            quiet(ours);
+            t0 = Seconds();
+            ok = list.SaveAllRows(ours.c_str(), format) && ok;
+            writer = std::min(writer, Seconds() - t0);
+            if (!threads) {
+                list.SetWriterThreads(1);
+                quiet(ours);
+                t0 = Seconds();
+                ok = list.SaveAllRows(ours.c_str(), format) && ok;
+                single = std::min(single, Seconds() - t0);
+                list.SetWriterThreads(0);
+            }
+
+            // The same bytes written row by row through one buffered stream.
+            quiet(theirs);
             t0 = Seconds();
             FILE* f = _wfopen(theirs.c_str(), L"wb");
             setvbuf(f, nullptr, _IOFBF, 1 << 20);
@@ -197,7 +208,7 @@ int wmain(int argc, wchar_t** argv) {
         if (!threads) std::printf("; on one thread %.3f s, ratio %.2f", single, single / baseline);
         std::printf("%s\n", ok ? "" : "  FAILED");
     }
-    DeleteFileW(ours.c_str());
-    DeleteFileW(theirs.c_str());
+    quiet(ours);
+    quiet(theirs);
     return 0;
 }

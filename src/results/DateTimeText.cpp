@@ -196,6 +196,20 @@ void LocaleDateTime::MakeHourTexts() {
 
 LocaleDateTime::~LocaleDateTime() = default;
 
+std::unique_ptr<LocaleDateTime> LocaleDateTime::Clone() const {
+    std::unique_ptr<LocaleDateTime> copy(new LocaleDateTime());
+    copy->locale_ = locale_;
+    copy->datePieces_ = datePieces_;
+    copy->timePieces_ = timePieces_;
+    copy->hours_ = hours_;
+    copy->dateLongest_ = dateLongest_;
+    copy->timeLongest_ = timeLongest_;
+    copy->literals_ = literals_;
+    copy->am_ = am_;
+    copy->pm_ = pm_;
+    return copy;
+}
+
 bool LocaleDateTime::Compile(const wchar_t* picture, bool date, std::vector<Piece>& pieces, int& longest) {
     pieces.clear();
     longest = 0;

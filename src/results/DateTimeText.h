@@ -17,6 +17,9 @@ class LocaleDateTime {
 public:
     explicit LocaleDateTime(LCID locale);
     ~LocaleDateTime();
+    // The same layouts without asking the locale again (the kept texts of the service
+    // are not copied).
+    std::unique_ptr<LocaleDateTime> Clone() const;
     LocaleDateTime(const LocaleDateTime&) = delete;
     LocaleDateTime& operator=(const LocaleDateTime&) = delete;
 
@@ -83,7 +86,9 @@ private:
     int ServiceDate(const SYSTEMTIME& st, wchar_t* out, int capacity);
     int ServiceTime(const SYSTEMTIME& st, wchar_t* out, int capacity);
 
-    LCID locale_;
+    LocaleDateTime() = default;
+
+    LCID locale_ = 0;
     std::vector<Piece> datePieces_;
     std::vector<Piece> timePieces_;
     std::vector<HourText> hours_;  // empty: each time laid out piece by piece

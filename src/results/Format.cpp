@@ -138,6 +138,7 @@ TimeSettings& CurrentTimeSettings(TimeState& state) {
             ++settings.ZoneChanges;
         }
         settings.Zone = zone;
+        settings.SystemOffsets.SetSystemZone(zone);
         std::wstring pictures = UserPictures();
         if (!settings.Texts || pictures != settings.Pictures) {
             settings.Texts = std::make_unique<LocaleDateTime>(LOCALE_USER_DEFAULT);
@@ -372,14 +373,33 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     return length;
 }
 
-ThreadTimeTexts::ThreadTimeTexts() {
+TimeTextsSeed::TimeTextsSeed() {
+    TimeState& from = CurrentTimeState();
+    const TimeSettings& settings = CurrentTimeSettings(from);
+    TimeState* state = new TimeState;
+    state_ = state;
+    TimeSettings& to = state->Settings;
+    if (settings.Texts) to.Texts = settings.Texts->Clone();
+    to.Pictures = settings.Pictures;
+    to.Generation = settings.Generation;
+    to.ZoneChanges = settings.ZoneChanges;
+    to.Zone = settings.Zone;
+    to.SystemOffsets.SetSystemZone(settings.Zone);
+    to.Looked = settings.Looked && to.Texts;
+    to.LookedAt = settings.LookedAt;
+}
+
+TimeTextsSeed::~TimeTextsSeed() { delete static_cast<TimeState*>(state_); }
+
+ThreadTimeTexts::ThreadTimeTexts(TimeTextsSeed* seed) {
     const DWORD slot = TimeStateSlot();
     if (slot == TLS_OUT_OF_INDEXES) return;
     if (TlsGetValue(slot)) {
         ready_ = true;  // made earlier on this thread, and kept until that one ends
         return;
     }
-    TimeState* own = new TimeState;
+    TimeState* own = seed && seed->state_ ? static_cast<TimeState*>(seed->state_) : new TimeState;
+    if (seed) seed->state_ = nullptr;
     if (!TlsSetValue(slot, own)) {
         delete own;
         return;

@@ -24,13 +24,29 @@ int FormatPercent(double index, double count, wchar_t* out);              // out
 // 128 bytes as one row of hexadecimal pairs; out holds at least kHexRowCapacity units.
 int FormatHexRow(const uint8_t* bytes, int groupSize, wchar_t* out);
 
+// What the time texts of the thread that makes it have read of the system (the zone,
+// the locale's pictures), for the ThreadTimeTexts of another thread to start from
+// instead of reading them again: that takes hundreds of calls into the system under
+// Wine, which wait behind anything else the system does for the program.
+class TimeTextsSeed {
+public:
+    TimeTextsSeed();
+    ~TimeTextsSeed();
+    TimeTextsSeed(const TimeTextsSeed&) = delete;
+    TimeTextsSeed& operator=(const TimeTextsSeed&) = delete;
+
+private:
+    friend class ThreadTimeTexts;
+    void* state_ = nullptr;  // made here; dropped here unless a ThreadTimeTexts took it
+};
+
 // Gives the thread that makes it time texts of its own (with their kept days, zone
 // offsets and locale pictures) until it is destroyed on the same thread: the texts
 // otherwise keep one set for the whole program, which only one thread may use at a
-// time. Ready() is false when none could be made.
+// time. Ready() is false when none could be made. A seed given is used up.
 class ThreadTimeTexts {
 public:
-    ThreadTimeTexts();
+    explicit ThreadTimeTexts(TimeTextsSeed* seed = nullptr);
     ~ThreadTimeTexts();
     ThreadTimeTexts(const ThreadTimeTexts&) = delete;
     ThreadTimeTexts& operator=(const ThreadTimeTexts&) = delete;

@@ -29,10 +29,12 @@ public:
           chunks_((rows_ + kChunkRows - 1) / kChunkRows) {}
     ~Workers() { Wait(); }
 
-    // Starts up to count workers besides the calling thread; how many started.
+    // Starts up to count workers besides the calling thread; how many started. Their
+    // time texts start from what the calling thread's have read.
     int Start(int count, size_t scratchUnits, size_t columns) {
         scratchUnits_ = scratchUnits;
         columns_ = columns;
+        for (int i = 0; i < count; ++i) seeds_[i] = std::make_unique<TimeTextsSeed>();
         for (int i = 0; i < count; ++i) {
             HANDLE thread = CreateThread(nullptr, 0, &Workers::Run, this, 0, nullptr);
             if (!thread) break;
@@ -147,7 +149,7 @@ private:
     void Work(bool ownTimes) {
         // The time texts keep state that threads must not share.
         std::unique_ptr<ThreadTimeTexts> times;
-        if (ownTimes) times = std::make_unique<ThreadTimeTexts>();
+        if (ownTimes) times = std::make_unique<ThreadTimeTexts>(seeds_[seedsTaken_.fetch_add(1)].get());
         Sink sink(*this);
         ReportTarget target;  // closed before the sink it writes to is gone
         target.PrepareScratch(scratchUnits_, columns_);
@@ -236,6 +238,8 @@ private:
     size_t scratchUnits_ = 0;
     size_t columns_ = 0;
     HANDLE threads_[kMostWorkers] = {};
+    std::unique_ptr<TimeTextsSeed> seeds_[kMostWorkers];
+    std::atomic<int> seedsTaken_{0};
     int started_ = 0;
     std::atomic<int> next_{0};
     std::atomic<bool> stopped_{false};

@@ -332,6 +332,40 @@ TEST(ZoneOffsets, GivesUtcToLocalInTheSystemsZone) {
     EXPECT_LT(offsets.Asked(), instants.size() / 10);
 }
 
+TEST(ZoneOffsets, ThreadsOfTheSameZoneShareTheDaysFound) {
+    // A second table for the system's zone, as another thread has it, finds the days the
+    // first one asked the service for, with the same results; one told of another zone
+    // asks again.
+    TIME_ZONE_INFORMATION zone;
+    std::memset(&zone, 0, sizeof(zone));
+    GetTimeZoneInformation(&zone);
+    std::vector<uint64_t> instants;
+    for (int day = 0; day < 40; ++day) instants.push_back(FileTimeOf(2437, 3, 1) + day * kTicksPerDay + 12345678);  // days no other test asks for
+    ZoneOffsets first(nullptr), second(nullptr), other(nullptr);
+    first.SetSystemZone(zone);
+    second.SetSystemZone(zone);
+    TIME_ZONE_INFORMATION another = zone;
+    another.Bias += 7;  // only a tag here: the offsets still come from the system
+    other.SetSystemZone(another);
+    for (uint64_t utc : instants) {
+        uint64_t local = 0;
+        first.ToLocal(utc, local);
+    }
+    EXPECT_GT(first.DaysAsked(), 20u);
+    for (ZoneOffsets* offsets : {&second, &other}) {
+        for (uint64_t utc : instants) {
+            uint64_t ours = 0, theirs = 0;
+            const bool made = offsets->ToLocal(utc, ours);
+            ASSERT_EQ(made, UtcToLocal(utc, theirs, nullptr)) << utc;
+            if (made) {
+                ASSERT_EQ(ours, theirs) << utc;
+            }
+        }
+    }
+    EXPECT_EQ(second.DaysAsked(), 0u);
+    EXPECT_EQ(other.DaysAsked(), first.DaysAsked());
+}
+
 // ---------------------------------------------------------------- date and time texts
 
 SYSTEMTIME RandomSystemTime(std::mt19937_64& random) {
