@@ -5,8 +5,6 @@
 // its cache.
 #include <windows.h>
 
-#include <emmintrin.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -20,7 +18,6 @@ namespace {
 
 constexpr int kChunkRows = 1024;
 constexpr int kMostWorkers = 4;
-constexpr int kSpins = 20000;  // pauses before a worker waiting for its turn sleeps: ~0.2 to 1 ms
 
 class Workers {
 public:
@@ -190,18 +187,15 @@ private:
         for (;;) {
             if (!own->WriteReady()) return false;
             if (written_.load() >= chunk || stopped_.load()) return !stopped_.load();
-            // The chunk before is usually being written that moment: waiting for it
-            // awake costs less than being woken, which takes a good part of a chunk's
-            // time.
+            // Asleep, not awake: with made chunks waiting in spare buffers a thread
+            // seldom waits, and a thread waiting awake takes the processor from the one
+            // it waits for whenever the threads outnumber the free processors (three
+            // threads on two processors took 2.5 times as long as two).
             const int mine = own->FirstWaiting();
-            for (int spin = 0; spin < kSpins && written_.load() < chunk && written_.load() != mine && !stopped_.load(); ++spin)
-                _mm_pause();
-            if (written_.load() < chunk && written_.load() != mine) {
-                AcquireSRWLockExclusive(&lock_);
-                while (written_.load() < chunk && written_.load() != mine && !stopped_.load())
-                    SleepConditionVariableSRW(&turn_, &lock_, INFINITE, 0);
-                ReleaseSRWLockExclusive(&lock_);
-            }
+            AcquireSRWLockExclusive(&lock_);
+            while (written_.load() < chunk && written_.load() != mine && !stopped_.load())
+                SleepConditionVariableSRW(&turn_, &lock_, INFINITE, 0);
+            ReleaseSRWLockExclusive(&lock_);
         }
     }
 
