@@ -1,8 +1,8 @@
 // Writing the stored rows of a large report on several threads. The rows are cut into
-// chunks taken in turn by the calling thread and worker threads; each makes the bytes of
-// its chunk in its own buffer and, when the chunks before it are written, writes them to
-// the target itself: the bytes leave from the processor that made them, while still in
-// its cache.
+// chunks taken in turn by worker threads (and by the calling thread until they run);
+// each makes the bytes of its chunk in its own buffer and, when the chunks before it are
+// written, writes them to the target itself: the bytes leave from the processor that
+// made them, while still in its cache.
 #include <windows.h>
 
 #include <atomic>
@@ -40,10 +40,12 @@ public:
         return started_;
     }
 
-    // The calling thread takes chunks too: a new thread needs milliseconds before it
-    // runs (and more to make its time texts), and the first chunks are made meanwhile.
-    // It keeps the time texts it shares with the program's other threads, as a report
-    // made on it alone does.
+    // The calling thread takes chunks until every worker runs: a new thread needs
+    // milliseconds before it does, and the first chunks are made meanwhile. (Taking
+    // chunks all along cost more than it gained when the report went to a disk: there
+    // two workers made a report in 0.16 to 0.19 s that took 0.21 to 0.24 s with the
+    // calling thread and one worker.) It keeps the time texts it shares with the
+    // program's other threads, as a report made on it alone does.
     void WorkHere() { Work(false); }
 
     // Waits until every worker has ended: every chunk written, or a failure.
@@ -147,12 +149,14 @@ private:
         // The time texts keep state that threads must not share.
         std::unique_ptr<ThreadTimeTexts> times;
         if (ownTimes) times = std::make_unique<ThreadTimeTexts>(seeds_[seedsTaken_.fetch_add(1)].get());
+        if (ownTimes) running_.fetch_add(1);
         Sink sink(*this);
         ReportTarget target;  // closed before the sink it writes to is gone
         target.PrepareScratch(scratchUnits_, columns_);
         bool ok = true;
         for (;;) {
             if (!sink.WriteReady()) break;
+            if (!ownTimes && running_.load() >= started_) break;  // the calling thread's part is done
             const int c = next_.fetch_add(1);
             if (c >= chunks_ || stopped_.load()) break;
             sink.Chunk = c;
@@ -234,6 +238,7 @@ private:
     HANDLE threads_[kMostWorkers] = {};
     std::unique_ptr<TimeTextsSeed> seeds_[kMostWorkers];
     std::atomic<int> seedsTaken_{0};
+    std::atomic<int> running_{0};  // workers that took up their work
     int started_ = 0;
     std::atomic<int> next_{0};
     std::atomic<bool> stopped_{false};
@@ -258,16 +263,16 @@ int ResultsList::RowsOnThreads(ReportTarget& target, int format, unsigned long& 
     const int rows = RowStorage().Count();
     int workers = writerThreads_ > 0 ? writerThreads_ : AutomaticWorkers();
     if (workers > kMostWorkers) workers = kMostWorkers;
-    // Below some sixteen chunks the rows are made sooner than a new thread starts to
-    // help (a few milliseconds here).
-    if (workers < 2 || (writerThreads_ <= 0 && rows < 16 * kChunkRows)) return -1;
+    // Below some thirty chunks the rows are made sooner than new threads start to help
+    // (a few milliseconds here).
+    if (workers < 2 || (writerThreads_ <= 0 && rows < 32 * kChunkRows)) return -1;
     // What the header left in the buffer goes first.
     if (!target.Flush()) {
         error = target.Error();
         return 0;
     }
     Workers team(*this, target, format);
-    if (team.Start(workers - 1, scratch_[0].size(), visible_.size()) == 0) return -1;
+    if (team.Start(workers, scratch_[0].size(), visible_.size()) == 0) return -1;
     team.WorkHere();
     team.Wait();
     error = team.Error();

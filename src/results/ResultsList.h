@@ -155,10 +155,10 @@ public:
     bool Streaming() const { return stream_ != nullptr; }
     void SetExportHeaderLine(bool on) { headerLine_ = on; }
     bool ExportHeaderLine() const { return headerLine_; }
-    // How many threads make the rows of SaveAllRows, the calling thread among them: 0
-    // chooses by the processors and the number of rows, 1 keeps every report on the
-    // calling thread, and a larger number is used for every report of formats 1 to 4
-    // (at most 4).
+    // How many threads make the rows of SaveAllRows: 0 chooses by the processors and the
+    // number of rows, 1 keeps every report on the calling thread, and a larger number of
+    // worker threads is used for every report of formats 1 to 4 (at most 4; the calling
+    // thread helps until they run).
     void SetWriterThreads(int threads) { writerThreads_ = threads; }
 
     SearchEngine Engine;
