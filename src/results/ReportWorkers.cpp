@@ -83,7 +83,7 @@ private:
             }
             if (Closing && !Started) {
                 // Complete before its turn: it waits, the worker goes on.
-                if (!Wait(Chunk, std::move(full), used)) return nullptr;
+                if (!Park(Chunk, std::move(full), used)) return nullptr;
                 return Take(nullptr, 0);
             }
             if (!Started && !owner_.AwaitTurn(Chunk, this)) return nullptr;
@@ -94,7 +94,7 @@ private:
 
         // Puts a complete chunk among the waiting ones (a chunk without bytes too: its
         // turn still has to pass in order).
-        bool Wait(int chunk, std::unique_ptr<uint8_t[]> buffer, size_t used) {
+        bool Park(int chunk, std::unique_ptr<uint8_t[]> buffer, size_t used) {
             if (waiting_ == kAhead && !WriteFirst()) return false;
             pending_[waiting_++] = Pending{chunk, std::move(buffer), used};
             Waiting = true;
@@ -148,8 +148,10 @@ private:
     void Work(bool ownTimes) {
         // The time texts keep state that threads must not share.
         std::unique_ptr<ThreadTimeTexts> times;
-        if (ownTimes) times = std::make_unique<ThreadTimeTexts>(seeds_[seedsTaken_.fetch_add(1)].get());
-        if (ownTimes) running_.fetch_add(1);
+        if (ownTimes) {
+            times = std::make_unique<ThreadTimeTexts>(seeds_[seedsTaken_.fetch_add(1)].get());
+            running_.fetch_add(1);
+        }
         Sink sink(*this);
         ReportTarget target;  // closed before the sink it writes to is gone
         target.PrepareScratch(scratchUnits_, columns_);
@@ -178,7 +180,7 @@ private:
             ok = target.Close() && ok;
             sink.Closing = false;
             if (ok && sink.Started) PassTurn(c);
-            if (ok && !sink.Started && !sink.Waiting) ok = sink.Wait(c, nullptr, 0);  // nothing to write
+            if (ok && !sink.Started && !sink.Waiting) ok = sink.Park(c, nullptr, 0);  // nothing to write
             if (!ok) break;
         }
         if (ok && !sink.Drain()) ok = false;

@@ -43,6 +43,8 @@ struct SharedDays {
     bool HasZone = false;
     TIME_ZONE_INFORMATION Zone;
     std::unordered_map<int64_t, int64_t> Offsets;
+
+    bool For(const TIME_ZONE_INFORMATION& zone) const { return HasZone && std::memcmp(&Zone, &zone, sizeof(zone)) == 0; }
 };
 constexpr size_t kMostSharedDays = 1 << 20;
 
@@ -101,7 +103,7 @@ int64_t ZoneOffsets::Resolve(int64_t day) {
     AcquireSRWLockShared(&shared.Lock);
     bool found = false;
     int64_t offset = 0;
-    if (shared.HasZone && std::memcmp(&shared.Zone, &seenZone_, sizeof(seenZone_)) == 0) {
+    if (shared.For(seenZone_)) {
         const auto kept = shared.Offsets.find(day);
         if (kept != shared.Offsets.end()) {
             offset = kept->second;
@@ -112,7 +114,7 @@ int64_t ZoneOffsets::Resolve(int64_t day) {
     if (found) return offset;
     offset = Classify(day);
     AcquireSRWLockExclusive(&shared.Lock);
-    if (!shared.HasZone || std::memcmp(&shared.Zone, &seenZone_, sizeof(seenZone_)) != 0) {
+    if (!shared.For(seenZone_)) {
         // Made for another zone (the system's was changed): those go.
         shared.Offsets.clear();
         shared.Zone = seenZone_;
