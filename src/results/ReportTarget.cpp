@@ -274,14 +274,14 @@ void MoveUpOneByte(uint8_t* bytes, size_t count) {
 
 }  // namespace
 
-bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain) {
+bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain, bool quoted) {
     if (!open_) return false;
     // Converted, checked for quoting and quoted in one pass straight into the buffer.
     // Whatever this pass does not do exactly as the measured path (a unit the code page
     // maps to more than one byte, a surrogate, a piece that reaches the cut) is left to
     // that path; nothing is kept of the pass until it completes.
     // Room was made before the plain units were narrowed; making it now would flush them.
-    const bool ok = plain > 0 || MakeRoom(kAnsiPieceBytes + 1 + 4);
+    const bool ok = plain > 0 || quoted || MakeRoom(kAnsiPieceBytes + 1 + 4);
     if (!ansiTableRead_) {
         ansiTable_ = SingleByteTable();
         // Code pages such as 1252 keep the Latin-1 letters above 0x9F as they are: those
@@ -292,34 +292,35 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
     }
     const uint8_t* table = ansiTable_;
     uint8_t* out = buffer_.get() + used_;
-    size_t k = plain;
-    bool quoted = false;
+    size_t k = plain + (quoted ? 1 : 0);
     const __m128i zero = _mm_setzero_si128();
-    __m128i comma = _mm_set1_epi16(L',');
-    const __m128i quote = _mm_set1_epi16(L'"');
-    // Units that narrow to their own value: below 0x80, or with the Latin-1 letters kept,
-    // below 0x100 and not 0x80 to 0x9F.
-    const __m128i wideBits = _mm_set1_epi16(static_cast<short>(latinKept_ ? 0xFF00 : 0xFF80));
-    const __m128i controlBits = _mm_set1_epi16(static_cast<short>(0xFFE0));
-    const __m128i controls = _mm_set1_epi16(static_cast<short>(latinKept_ ? 0x0080 : 0xFFFF));
+    const __m128i quote = _mm_set1_epi8('"');
+    // Inside the quotes a comma is written as it is: it is looked for as the end is.
+    __m128i comma = quoted ? zero : _mm_set1_epi8(',');
+    // Narrowed with saturation, a unit above 0x7F becomes a byte with its top bit set, or,
+    // from 0x8000 on, a 0 that is not the end. Bytes that narrow as they are: below 0x80,
+    // or with the Latin-1 letters kept, 0xA0 to 0xFE (0xFF may be a saturated unit).
+    const __m128i lowest = _mm_set1_epi8(static_cast<char>(latinKept_ ? 0xA0 : 0x00));  // compared as signed bytes
+    const __m128i saturated = _mm_set1_epi8(static_cast<char>(0xFF));
     const wchar_t* p = text + plain;
     for (;;) {
-        // Eight units at a time while they narrow as they are and are not the end, a
+        // Sixteen units at a time while they narrow as they are and are not the end, a
         // quote, or a comma before the field is quoted. Room stays for the closing quote.
-        if (k + 9 <= kAnsiPieceBytes && BlockInPage(p)) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i narrow = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(block, controlBits), controls),
-                                                    _mm_cmpeq_epi16(_mm_and_si128(block, wideBits), zero));
-            const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(block, zero),
-                                                 _mm_or_si128(_mm_cmpeq_epi16(block, comma), _mm_cmpeq_epi16(block, quote)));
-            const int plain = _mm_movemask_epi8(_mm_andnot_si128(special, narrow));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(block, block));
-            if (plain == 0xFFFF) {
-                k += 8;
-                p += 8;
+        if (k + 17 <= kAnsiPieceBytes && (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 32) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+            const int ends = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero)));
+            const __m128i bytes = _mm_packus_epi16(low, high);
+            const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, comma)),
+                                                 _mm_or_si128(_mm_cmplt_epi8(bytes, lowest), _mm_cmpeq_epi8(bytes, saturated)));
+            const int stop = _mm_movemask_epi8(_mm_or_si128(special, _mm_cmpeq_epi8(bytes, zero))) | ends;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+            if (stop == 0) {
+                k += 16;
+                p += 16;
                 continue;
             }
-            const int count = __builtin_ctz(~plain) >> 1;  // plain units before the first other one
+            const int count = __builtin_ctz(stop);  // plain units before the first other one
             k += count;
             p += count;
         }
@@ -334,7 +335,7 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
                     out[0] = '"';
                     ++k;
                     quoted = true;
-                    comma = zero;  // inside the quotes a comma is written as it is
+                    comma = zero;
                 }
                 if (c == L'"') out[k++] = '"';
             }
@@ -348,6 +349,43 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
     if (quoted) out[k++] = '"';
     std::memcpy(out + k, kFieldEnds[static_cast<int>(end)], 4);  // one store; only the end's own bytes count
     used_ += k + kFieldEndLengths[static_cast<int>(end)];
+    return ok;
+}
+
+bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
+    // Each short field takes at most this many bytes of the buffer, its end included.
+    constexpr size_t kShortFieldBytes = 36;
+    bool ok = true;
+    size_t i = 0;
+    while (i < count) {
+        if (!open_ || kBufferBytes - used_ < (count - i) * kShortFieldBytes + kAnsiPieceBytes + 1 + 4) {
+            // Too little room for the fields left: each makes its own.
+            ok = WriteCsvField(texts[i], i + 1 < count ? FieldEnd::Comma : FieldEnd::LineEnd) && ok;
+            ++i;
+            continue;
+        }
+        // Room for the short fields left and then one of any length: the fields go
+        // straight into the buffer until one is not short.
+        uint8_t* out = buffer_.get() + used_;
+        size_t k = 0;
+        bool quoted = false;
+        ptrdiff_t length = 0;
+        for (; i + 1 < count; ++i) {
+            length = NarrowShortField(texts[i], out, k, quoted);
+            if (length < 0) break;
+            out[length] = ',';
+            out += length + 1;
+        }
+        if (i + 1 == count && (length = NarrowShortField(texts[i], out, k, quoted)) >= 0) {
+            out[length] = '\r';
+            out[length + 1] = '\n';
+            used_ = static_cast<size_t>(out + length + 2 - buffer_.get());
+            return ok;
+        }
+        used_ = static_cast<size_t>(out - buffer_.get());
+        ok = WriteAnyCsvField(texts[i], i + 1 < count ? FieldEnd::Comma : FieldEnd::LineEnd, k, quoted) && ok;
+        ++i;
+    }
     return ok;
 }
 

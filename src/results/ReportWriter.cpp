@@ -89,15 +89,10 @@ bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, 
     } else {
         for (size_t i = 0; i < count; ++i) texts[i] = ColumnAt(visible_[i])->Caption;
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (comma) {
-            // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
-            ok = target.WriteCsvField(texts[i], i + 1 < count ? ReportTarget::FieldEnd::Comma : ReportTarget::FieldEnd::LineEnd) && ok;
-        } else {
-            ok = target.WriteTextThen(texts[i], L'\t') && ok;
-        }
-    }
-    return comma ? ok : target.WriteAsciiUnits("\r\n", 2) && ok;
+    // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
+    if (comma) return target.WriteCsvRow(texts, count);
+    for (size_t i = 0; i < count; ++i) ok = target.WriteTextThen(texts[i], L'\t') && ok;
+    return target.WriteAsciiUnits("\r\n", 2) && ok;
 }
 
 bool ResultsList::WriteTabularRow(ReportTarget& target, const RowHeader& row) {

@@ -21,6 +21,55 @@ protected:
     ~BufferSink() = default;
 };
 
+// The usual short comma-delimited field, narrowed in the caller's loop: up to 32 units
+// of ASCII without a double quote (or 0x7F), 16 at a time, in double quotes when it holds
+// a comma (a number with its groups, say). Returns its length in out; or -1 where it
+// stops, with the units before k narrowed into out (behind an opening quote when quoted).
+// Stores up to 35 bytes from out.
+__attribute__((always_inline)) inline ptrdiff_t NarrowShortField(const wchar_t* text, uint8_t* out, size_t& k, bool& quoted) {
+    const __m128i zero = _mm_setzero_si128();
+    unsigned commas = 0;
+    for (k = 0; k < 32; k += 16) {
+        if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 32) break;
+        // Narrowed with signed saturation: 0x80 to 0x7FFF become 0x7F, 0x8000 and above
+        // 0x80, and only the end becomes 0. One bit per unit from here on.
+        const __m128i bytes = _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k + 8)));
+        const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        const unsigned live = (ends - 1) & ~ends;  // the units before the end
+        const __m128i other = _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)),
+                                                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))));
+        if (static_cast<unsigned>(_mm_movemask_epi8(other)) & live) break;
+        commas |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))) & live;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+        if (ends) {
+            ptrdiff_t length = static_cast<ptrdiff_t>(k) + __builtin_ctz(ends);
+            if (commas) {
+                // Both blocks are read before either store can reach them.
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+                const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1), first);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 17), second);
+                out[0] = '"';
+                out[length + 1] = '"';
+                length += 2;
+            }
+            return length;
+        }
+    }
+    // A comma among the units narrowed so far: they move up by one behind the opening
+    // quote, and the rest goes on inside the quotes.
+    if (commas) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 17), second);
+        out[0] = '"';
+        quoted = true;
+    }
+    return -1;
+}
+
 class ReportTarget {
 public:
     static constexpr size_t kBufferBytes = 1 << 20;
@@ -66,50 +115,24 @@ public:
     // what ends it: nothing, a comma or the line end, each a piece of its own.
     enum class FieldEnd { None, Comma, LineEnd };
     bool WriteCsvField(const wchar_t* text, FieldEnd end) {
-        // Written here, in the caller's loop, for the usual short field: up to 32 units
-        // of ASCII without a double quote, narrowed 8 at a time; one with a comma (a
-        // number with its groups, say) is then moved up by one between its quotes.
         size_t k = 0;
+        bool quoted = false;
         if (open_ && kBufferBytes - used_ >= kAnsiPieceBytes + 1 + 4) {
             uint8_t* out = buffer_.get() + used_;
-            const __m128i zero = _mm_setzero_si128();
-            int commas = 0;
-            for (; k < 32; k += 8) {
-                if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 16) break;
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k));
-                const int ends = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
-                const int live = ends ? (ends & -ends) - 1 : 0xFFFF;  // the bytes of the units before the end
-                const __m128i quotes = _mm_cmpeq_epi16(block, _mm_set1_epi16(L'"'));
-                const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-                if ((_mm_movemask_epi8(_mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero))) | _mm_movemask_epi8(quotes)) & live)
-                    break;
-                commas |= _mm_movemask_epi8(_mm_cmpeq_epi16(block, _mm_set1_epi16(L','))) & live;
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(block, block));
-                if (ends) {
-                    size_t length = k + (__builtin_ctz(ends) >> 1);
-                    if (commas) {
-                        // Both blocks are read before either store can reach them.
-                        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-                        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1), low);
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 17), high);
-                        out[0] = '"';
-                        out[length + 1] = '"';
-                        length += 2;
-                    }
-                    const int e = static_cast<int>(end);
-                    for (int i = 0; i < 4; ++i) out[length + i] = static_cast<uint8_t>(kFieldEnds[e][i]);
-                    used_ += length + kFieldEndLengths[e];
-                    return true;
-                }
+            const ptrdiff_t length = NarrowShortField(text, out, k, quoted);
+            if (length >= 0) {
+                const int e = static_cast<int>(end);
+                for (int i = 0; i < 4; ++i) out[length + i] = static_cast<uint8_t>(kFieldEnds[e][i]);
+                used_ += length + kFieldEndLengths[e];
+                return true;
             }
-            // A comma seen in the blocks narrowed so far: the rest of the field starts
-            // afresh from its first unit, where the quoting is decided again.
-            if (commas) k = 0;
         }
-        // The rest goes on from the blocks already narrowed here.
-        return WriteAnyCsvField(text, end, k);
+        // The rest goes on from the units already narrowed here.
+        return WriteAnyCsvField(text, end, k, quoted);
     }
+    // The fields of one comma-delimited row, each as WriteCsvField writes it, then the
+    // line end.
+    bool WriteCsvRow(const wchar_t* const* texts, size_t count);
     // A NUL-terminated text and one more unit after it (a field and its delimiter).
     bool WriteTextThen(const wchar_t* text, wchar_t after) {
         // Written here, in the caller's loop, for the usual short text: up to 32 units
@@ -151,8 +174,9 @@ private:
     // Flushes when fewer than bytes are free; false when that flush failed.
     bool MakeRoom(size_t bytes);
     bool WriteLongTextThen(const wchar_t* text, wchar_t after);
-    // A field whose first plain units were already narrowed into the buffer.
-    bool WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain);
+    // A field whose first plain units were already narrowed into the buffer, behind its
+    // opening quote when quoted.
+    bool WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain, bool quoted);
     bool WriteCsvFieldMeasured(const wchar_t* text, FieldEnd end);
     static constexpr char kFieldEnds[3][4] = {"", ",", "\r\n"};
     static constexpr size_t kFieldEndLengths[3] = {0, 1, 2};

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "TempTree.h"
 #include "results/ReportWriter.h"
@@ -112,30 +114,51 @@ TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
     TempTree tree;
     const std::wstring path = tree.Path(L"out.csv");
     std::mt19937_64 random(41);
-    for (int round = 0; round < 4; ++round) {
+    // Field by field in the first rounds, then whole rows of 1 to 20 fields.
+    for (int round = 0; round < 6; ++round) {
         ReportTarget target;
         ASSERT_TRUE(target.Open(path.c_str()));
         std::string expected;
-        for (int i = 0; i < 3000; ++i) {
-            const std::wstring text = RandomText(random);
-            const ReportTarget::FieldEnd end = i % 7 == 6 ? ReportTarget::FieldEnd::LineEnd
-                                               : (i % 11 == 0 ? ReportTarget::FieldEnd::None : ReportTarget::FieldEnd::Comma);
-            const char* after = end == ReportTarget::FieldEnd::LineEnd ? "\r\n" : (end == ReportTarget::FieldEnd::None ? "" : ",");
-            expected += PlainCsvField(text, after);
-            if (i % 5 == 0) {
-                GuardedText guarded(text);
-                ASSERT_TRUE(target.WriteCsvField(guarded.Text(), end));
-            } else {
-                ASSERT_TRUE(target.WriteCsvField(text.c_str(), end));
+        if (round < 4) {
+            for (int i = 0; i < 3000; ++i) {
+                const std::wstring text = RandomText(random);
+                const ReportTarget::FieldEnd end = i % 7 == 6 ? ReportTarget::FieldEnd::LineEnd
+                                                   : (i % 11 == 0 ? ReportTarget::FieldEnd::None : ReportTarget::FieldEnd::Comma);
+                const char* after = end == ReportTarget::FieldEnd::LineEnd ? "\r\n" : (end == ReportTarget::FieldEnd::None ? "" : ",");
+                expected += PlainCsvField(text, after);
+                if (i % 5 == 0) {
+                    GuardedText guarded(text);
+                    ASSERT_TRUE(target.WriteCsvField(guarded.Text(), end));
+                } else {
+                    ASSERT_TRUE(target.WriteCsvField(text.c_str(), end));
+                }
+            }
+        } else {
+            for (int row = 0; row < 600; ++row) {
+                const size_t count = 1 + random() % 20;
+                std::vector<std::wstring> texts(count);
+                std::vector<std::unique_ptr<GuardedText>> guarded(count);
+                std::vector<const wchar_t*> fields(count);
+                for (size_t i = 0; i < count; ++i) {
+                    texts[i] = RandomText(random);
+                    if (random() % 5 == 0) {
+                        guarded[i] = std::make_unique<GuardedText>(texts[i]);
+                        fields[i] = guarded[i]->Text();
+                    } else {
+                        fields[i] = texts[i].c_str();
+                    }
+                    expected += PlainCsvField(texts[i], i + 1 < count ? "," : "\r\n");
+                }
+                ASSERT_TRUE(target.WriteCsvRow(fields.data(), count));
             }
         }
         ASSERT_TRUE(target.Close());
         const std::string written = ReadFileBytes(path);
-        ASSERT_EQ(written.size(), expected.size());
+        ASSERT_EQ(written.size(), expected.size()) << "round " << round;
         // The first difference, for a readable failure.
         size_t at = 0;
         while (at < written.size() && written[at] == expected[at]) ++at;
-        ASSERT_EQ(at, written.size()) << "first difference at byte " << at;
+        ASSERT_EQ(at, written.size()) << "round " << round << ": first difference at byte " << at;
     }
 }
 
