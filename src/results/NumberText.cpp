@@ -1,6 +1,7 @@
 #include "results/NumberText.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -141,9 +142,61 @@ int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t*
     return LayOutParts(negative, integer, integerLength, fraction, fractionLength, format, negativeSign, out, capacity);
 }
 
-int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
-                int capacity) {
-    if (!Handled(format, negativeSign, capacity)) return -1;
+namespace {
+
+// The digits of 0 to 999 as units 1 to 3 of one 64-bit value each, unit 0 left for a
+// separator: a group and the separator before it are one store.
+struct DigitTriples {
+    uint64_t Units[1000];
+    constexpr DigitTriples() : Units() {
+        for (int n = 0; n < 1000; ++n) {
+            Units[n] = (static_cast<uint64_t>(L'0' + n / 100) << 16) | (static_cast<uint64_t>(L'0' + n / 10 % 10) << 32) |
+                       (static_cast<uint64_t>(L'0' + n % 10) << 48);
+        }
+    }
+};
+constexpr DigitTriples kTriples;
+
+// A whole number in groups of three split by one unit: written from its last group
+// back, each group with the separator before it, into units that end at end. Returns
+// where the text starts.
+wchar_t* GroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* end) {
+    wchar_t* w = end;
+    while (magnitude >= 1000) {
+        const uint64_t units = kTriples.Units[magnitude % 1000] | separator;
+        magnitude /= 1000;
+        w -= 4;
+        std::memcpy(w, &units, sizeof(units));
+    }
+    // The first group, with as many digits as it has.
+    const uint64_t units = kTriples.Units[magnitude];
+    std::memcpy(w - 4, &units, sizeof(units));
+    return w - (magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1);
+}
+
+// The usual case: a whole number, not negative, shown without decimals, in groups of
+// three split by one character (what LayOutParts writes for it). Kept apart from the
+// rest so that it needs no more than a few registers.
+int LayOutGroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* out, int capacity) {
+    // 20 digits and 6 separators at most, the first group stored as 4 units, and room
+    // to copy 32 units from the start.
+    wchar_t text[40];
+    wchar_t* const end = text + 32;
+    const wchar_t* start = GroupsOfThree(magnitude, separator, end);
+    const int length = static_cast<int>(end - start);
+    if (length + 1 > capacity) return -1;
+    if (capacity >= 32) {
+        std::memcpy(out, start, 32 * sizeof(wchar_t));  // one copy of fixed size
+    } else {
+        for (int i = 0; i < length; ++i) out[i] = start[i];
+    }
+    out[length] = 0;
+    return length;
+}
+
+// Every other whole number.
+__attribute__((noinline)) int LayOutOtherWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format,
+                                               const wchar_t* negativeSign, wchar_t* out, int capacity) {
     // Two digits a step: half the divisions.
     static const char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -186,4 +239,15 @@ int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, con
         return length;
     }
     return LayOutParts(negative, digits + start, count, nullptr, 0, format, negativeSign, out, capacity);
+}
+
+}  // namespace
+
+int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
+                int capacity) {
+    if (!Handled(format, negativeSign, capacity)) return -1;
+    if (!negative && format.NumDigits == 0 && format.Grouping == 3 && format.lpThousandSep[1] == 0 &&
+        (format.LeadingZero || magnitude > 0))
+        return LayOutGroupsOfThree(magnitude, format.lpThousandSep[0], out, capacity);
+    return LayOutOtherWhole(magnitude, negative, format, negativeSign, out, capacity);
 }
