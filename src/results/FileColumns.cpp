@@ -172,11 +172,32 @@ const wchar_t* FileResultsList::ColumnText(const RowHeader& header, int id, wcha
     }
 }
 
-void FileResultsList::RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
+void FileResultsList::RowTexts(const RowHeader& header, const int* ids, size_t count, const wchar_t** texts,
                                wchar_t* const* scratch) {
-    // The calls are made here, not through the table of the list's operations, so that
-    // they can be laid out in this loop.
-    for (size_t i = 0; i < count; ++i) texts[i] = FileResultsList::ColumnText(row, ids[i], scratch[i]);
+    const FileRecord& row = static_cast<const FileRecord&>(header);
+    static constexpr uint64_t FileRecord::*kTimes[] = {&FileRecord::LastWriteTime, &FileRecord::CreationTime,
+                                                       &FileRecord::LastAccessTime, &FileRecord::EntryModifiedTime};
+    static_assert(kCreated == kModified + 1 && kAccessed == kModified + 2 && kEntryModified == kModified + 3);
+    // A file's times are often the same value: its text is made once per row, and the
+    // other columns of that value share it.
+    uint64_t timeValue = 0;
+    const wchar_t* timeText = nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        const int id = ids[i];
+        const bool time = id >= kModified && id <= kEntryModified;
+        if (time) {
+            const uint64_t value = row.*kTimes[id - kModified];
+            if (timeText && value == timeValue) {
+                texts[i] = timeText;
+                continue;
+            }
+            timeValue = value;
+        }
+        // The call is made here, not through the table of the list's operations, so that
+        // it can be laid out in this loop.
+        texts[i] = FileResultsList::ColumnText(row, id, scratch[i]);
+        if (time) timeText = texts[i];
+    }
 }
 
 int FileResultsList::CompareColumn(int id, const RowHeader& ha, const RowHeader& hb) {

@@ -27,9 +27,11 @@ protected:
 // stops, with the units before k narrowed into out (behind an opening quote when quoted).
 // Stores up to 35 bytes from out.
 __attribute__((always_inline)) inline ptrdiff_t NarrowShortField(const wchar_t* text, uint8_t* out, size_t& k, bool& quoted) {
+    k = 0;
+    if (!text[0]) return 0;  // an empty text: a row often has several
     const __m128i zero = _mm_setzero_si128();
     unsigned commas = 0;
-    for (k = 0; k < 32; k += 16) {
+    for (; k < 32; k += 16) {
         if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 32) break;
         // Narrowed with signed saturation: 0x80 to 0x7FFF become 0x7F, 0x8000 and above
         // 0x80, and only the end becomes 0. One bit per unit from here on.
