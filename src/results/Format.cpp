@@ -209,9 +209,20 @@ NUMBERFMTW UserNumberFormat(int decimals) {
 }
 
 // FormatNumber of a whole number's decimal text, without making that text first.
+struct WholeFormat {
+    NUMBERFMTW Format;
+    const wchar_t* NegativeSign;
+    bool InGroupsOfThree;
+    WholeFormat() : Format(UserNumberFormat(0)), NegativeSign(UserNumberLocale().NegativeSign) {
+        InGroupsOfThree = WholesInGroupsOfThree(Format, NegativeSign, kNumberTextCapacity);
+    }
+};
+
 int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
-    static const NUMBERFMTW whole = UserNumberFormat(0);
-    const int laid = LayOutWhole(magnitude, negative, whole, UserNumberLocale().NegativeSign, out, kNumberTextCapacity);
+    static const WholeFormat whole;
+    if (whole.InGroupsOfThree && !negative && (magnitude > 0 || whole.Format.LeadingZero))
+        return LayOutGroupsOfThree(magnitude, whole.Format.lpThousandSep[0], out, kNumberTextCapacity);
+    const int laid = LayOutWhole(magnitude, negative, whole.Format, whole.NegativeSign, out, kNumberTextCapacity);
     if (laid >= 0) return laid;
     wchar_t digits[kNumberTextCapacity];
     WriteUnsigned(magnitude, negative, digits);

@@ -174,26 +174,6 @@ wchar_t* GroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* end) {
     return w - (magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1);
 }
 
-// The usual case: a whole number, not negative, shown without decimals, in groups of
-// three split by one character (what LayOutParts writes for it). Kept apart from the
-// rest so that it needs no more than a few registers.
-int LayOutGroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* out, int capacity) {
-    // 20 digits and 6 separators at most, the first group stored as 4 units, and room
-    // to copy 32 units from the start.
-    wchar_t text[40];
-    wchar_t* const end = text + 32;
-    const wchar_t* start = GroupsOfThree(magnitude, separator, end);
-    const int length = static_cast<int>(end - start);
-    if (length + 1 > capacity) return -1;
-    if (capacity >= 32) {
-        std::memcpy(out, start, 32 * sizeof(wchar_t));  // one copy of fixed size
-    } else {
-        for (int i = 0; i < length; ++i) out[i] = start[i];
-    }
-    out[length] = 0;
-    return length;
-}
-
 // Every other whole number.
 __attribute__((noinline)) int LayOutOtherWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format,
                                                const wchar_t* negativeSign, wchar_t* out, int capacity) {
@@ -243,11 +223,32 @@ __attribute__((noinline)) int LayOutOtherWhole(uint64_t magnitude, bool negative
 
 }  // namespace
 
+bool WholesInGroupsOfThree(const NUMBERFMTW& format, const wchar_t* negativeSign, int capacity) {
+    return Handled(format, negativeSign, capacity) && format.NumDigits == 0 && format.Grouping == 3 &&
+           format.lpThousandSep[1] == 0;
+}
+
+int LayOutGroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* out, int capacity) {
+    // 20 digits and 6 separators at most, the first group stored as 4 units, and room
+    // to copy 32 units from the start.
+    wchar_t text[40];
+    wchar_t* const end = text + 32;
+    const wchar_t* start = GroupsOfThree(magnitude, separator, end);
+    const int length = static_cast<int>(end - start);
+    if (length + 1 > capacity) return -1;
+    if (capacity >= 32) {
+        std::memcpy(out, start, 32 * sizeof(wchar_t));  // one copy of fixed size
+    } else {
+        for (int i = 0; i < length; ++i) out[i] = start[i];
+    }
+    out[length] = 0;
+    return length;
+}
+
 int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
                 int capacity) {
-    if (!Handled(format, negativeSign, capacity)) return -1;
-    if (!negative && format.NumDigits == 0 && format.Grouping == 3 && format.lpThousandSep[1] == 0 &&
-        (format.LeadingZero || magnitude > 0))
+    if (!negative && (format.LeadingZero || magnitude > 0) && WholesInGroupsOfThree(format, negativeSign, capacity))
         return LayOutGroupsOfThree(magnitude, format.lpThousandSep[0], out, capacity);
+    if (!Handled(format, negativeSign, capacity)) return -1;
     return LayOutOtherWhole(magnitude, negative, format, negativeSign, out, capacity);
 }

@@ -21,3 +21,9 @@ int LayOutNumber(const wchar_t* digits, const NUMBERFMTW& format, const wchar_t*
 // LayOutNumber of the decimal text of a whole number ("-" first when negative).
 int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, const wchar_t* negativeSign, wchar_t* out,
                 int capacity);
+
+// Whether LayOutWhole writes every positive value (and 0 with a leading zero) with
+// format in groups of three split by one character, as LayOutGroupsOfThree does.
+bool WholesInGroupsOfThree(const NUMBERFMTW& format, const wchar_t* negativeSign, int capacity);
+// magnitude in groups of three split by separator; -1 when it does not fit in capacity.
+int LayOutGroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* out, int capacity);
