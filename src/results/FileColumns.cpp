@@ -178,12 +178,22 @@ void FileResultsList::RowTexts(const RowHeader& header, const int* ids, size_t c
     static constexpr uint64_t FileRecord::*kTimes[] = {&FileRecord::LastWriteTime, &FileRecord::CreationTime,
                                                        &FileRecord::LastAccessTime, &FileRecord::EntryModifiedTime};
     static_assert(kCreated == kModified + 1 && kAccessed == kModified + 2 && kEntryModified == kModified + 3);
+    // Columns empty in every row of the list as it stands: those of duplicates outside a
+    // duplicate search, of content matches when there are none, of owners when none was read.
+    uint32_t empty = 0;
+    if (!DuplicateMode()) empty |= (1u << kDuplicateNumber) | (1u << kDuplicateGroup);
+    if (ContentMatches.empty()) empty |= (1u << kPosition) | (1u << kContent);
+    if (Owners.Count() == 0) empty |= 1u << kOwner;
     // A file's times are often the same value: its text is made once per row, and the
     // other columns of that value share it.
     uint64_t timeValue = 0;
     const wchar_t* timeText = nullptr;
     for (size_t i = 0; i < count; ++i) {
         const int id = ids[i];
+        if (static_cast<unsigned>(id) < kFileColumnCount && ((empty >> id) & 1)) {
+            texts[i] = L"";
+            continue;
+        }
         const bool time = id >= kModified && id <= kEntryModified;
         if (time) {
             const uint64_t value = row.*kTimes[id - kModified];
