@@ -370,9 +370,27 @@ bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
         size_t k = 0;
         bool quoted = false;
         ptrdiff_t length = 0;
+        // The last text written here and its length: columns often share a text (a
+        // file's times of the same value), whose bytes are then copied.
+        const wchar_t* previous = nullptr;
+        ptrdiff_t previousLength = 0;
         for (; i + 1 < count; ++i) {
-            length = NarrowShortField(texts[i], out, k, quoted);
-            if (length < 0) break;
+            const wchar_t* const text = texts[i];
+            if (text == previous) {
+                const uint8_t* from = out - previousLength - 1;
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), second);
+                length = previousLength;
+            } else {
+                length = NarrowShortField(text, out, k, quoted);
+                if (length < 0) break;
+                if (length > 0 && length <= 32) {
+                    previous = text;
+                    previousLength = length;
+                }
+            }
             out[length] = ',';
             out += length + 1;
         }

@@ -114,7 +114,8 @@ TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
     TempTree tree;
     const std::wstring path = tree.Path(L"out.csv");
     std::mt19937_64 random(41);
-    // Field by field in the first rounds, then whole rows of 1 to 20 fields.
+    // Field by field in the first rounds, then whole rows of 1 to 20 fields, some of which
+    // are the text of the field before.
     for (int round = 0; round < 6; ++round) {
         ReportTarget target;
         ASSERT_TRUE(target.Open(path.c_str()));
@@ -141,7 +142,11 @@ TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
                 std::vector<const wchar_t*> fields(count);
                 for (size_t i = 0; i < count; ++i) {
                     texts[i] = RandomText(random);
-                    if (random() % 5 == 0) {
+                    if (i > 0 && random() % 4 == 0) {
+                        // The same text as the field before, as columns of the same time share one.
+                        texts[i] = texts[i - 1];
+                        fields[i] = fields[i - 1];
+                    } else if (random() % 5 == 0) {
                         guarded[i] = std::make_unique<GuardedText>(texts[i]);
                         fields[i] = guarded[i]->Text();
                     } else {
