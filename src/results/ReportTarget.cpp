@@ -354,7 +354,7 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
 
 bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
     // Each short field takes at most this many bytes of the buffer, its end included.
-    constexpr size_t kShortFieldBytes = 36;
+    constexpr size_t kShortFieldBytes = 72;
     bool ok = true;
     size_t i = 0;
     while (i < count) {
@@ -386,7 +386,7 @@ bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
             } else {
                 length = NarrowShortField(text, out, k, quoted);
                 if (length < 0) break;
-                if (length > 0 && length <= 32) {
+                if (length > 0 && length <= 32) {  // copied as two blocks
                     previous = text;
                     previousLength = length;
                 }

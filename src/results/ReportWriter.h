@@ -21,17 +21,26 @@ protected:
     ~BufferSink() = default;
 };
 
-// The usual short comma-delimited field, narrowed in the caller's loop: up to 32 units
+// Moves the first count bytes of out (at most 64) up by one, 16 at a time from the last
+// block: each block is read before the store of the block below can reach it.
+__attribute__((always_inline)) inline void MoveFieldUpOne(uint8_t* out, size_t count) {
+    for (size_t block = (count + 15) / 16; block-- > 0;)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + 16 * block),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16 * block)));
+}
+
+// The usual short comma-delimited field, narrowed in the caller's loop: up to 64 units
 // of ASCII without a double quote (or 0x7F), 16 at a time, in double quotes when it holds
-// a comma (a number with its groups, say). Returns its length in out; or -1 where it
+// a comma (a folder, a number with its groups). Returns its length in out; or -1 where it
 // stops, with the units before k narrowed into out (behind an opening quote when quoted).
-// Stores up to 35 bytes from out.
+// Stores up to 68 bytes from out.
 __attribute__((always_inline)) inline ptrdiff_t NarrowShortField(const wchar_t* text, uint8_t* out, size_t& k, bool& quoted) {
+    constexpr size_t kShortUnits = 64;
     k = 0;
     if (!text[0]) return 0;  // an empty text: a row often has several
     const __m128i zero = _mm_setzero_si128();
     unsigned commas = 0;
-    for (; k < 32; k += 16) {
+    for (; k < kShortUnits; k += 16) {
         if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 32) break;
         // Narrowed with signed saturation: 0x80 to 0x7FFF become 0x7F, 0x8000 and above
         // 0x80, and only the end becomes 0. One bit per unit from here on.
@@ -47,11 +56,7 @@ __attribute__((always_inline)) inline ptrdiff_t NarrowShortField(const wchar_t* 
         if (ends) {
             ptrdiff_t length = static_cast<ptrdiff_t>(k) + __builtin_ctz(ends);
             if (commas) {
-                // Both blocks are read before either store can reach them.
-                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-                const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1), first);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 17), second);
+                MoveFieldUpOne(out, static_cast<size_t>(length));
                 out[0] = '"';
                 out[length + 1] = '"';
                 length += 2;
@@ -62,10 +67,7 @@ __attribute__((always_inline)) inline ptrdiff_t NarrowShortField(const wchar_t* 
     // A comma among the units narrowed so far: they move up by one behind the opening
     // quote, and the rest goes on inside the quotes.
     if (commas) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1), first);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 17), second);
+        MoveFieldUpOne(out, k);
         out[0] = '"';
         quoted = true;
     }

@@ -62,6 +62,13 @@ std::wstring RandomText(std::mt19937_64& random) {
             while (random() % 3 == 0 && grouped.size() < 40) grouped += random() % 2 ? L" KB" : L",5";
             return grouped;
         }
+        case 4: {
+            // A folder: ASCII of 1 to 80 units, now and then a comma.
+            std::wstring folder = L"C:";
+            const size_t units = 1 + random() % 80;
+            while (folder.size() < units) folder += random() % 9 == 0 ? L',' : random() % 7 == 0 ? L'\\' : static_cast<wchar_t>(L'a' + random() % 26);
+            return folder.substr(0, units);
+        }
         case 1: length = kCut - 8 + random() % 16; break;
         case 2: length = random() % 3 == 0 ? 20000 + random() % 5000 : random() % 200; break;
         default: length = random() % 40;
