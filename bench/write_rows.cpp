@@ -116,9 +116,20 @@ int wmain(int argc, wchar_t** argv) {
     // "BENCH_THREADS=N": the report's rows made on N threads (0: as the program chooses).
     const wchar_t* threads = _wgetenv(L"BENCH_THREADS");
     if (threads) list.SetWriterThreads(_wtoi(threads));
+    // Each timed write starts on a quiet disk: the file written before is flushed (not
+    // timed) and deleted, so no side pays for the other's write-back.
+    auto quiet = [](const std::wstring& path) {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            FlushFileBuffers(h);
+            CloseHandle(h);
+        }
+        DeleteFileW(path.c_str());
+    };
     // "BENCH_PROFILE=N": only the comma-delimited writer, N times, each timed (for a profiler).
     if (const wchar_t* repeat = _wgetenv(L"BENCH_PROFILE")) {
         for (int run = _wtoi(repeat); run > 0; --run) {
+            quiet(ours);
             double s0 = Seconds();
             list.SaveAllRows(ours.c_str(), kFormatComma);
             std::printf("%.3f ", Seconds() - s0);
@@ -146,16 +157,6 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("  column %-16ls %.3f s\n", list.ColumnAt(id)->Caption, Seconds() - c0);
     }
 
-    // Each timed write starts on a quiet disk: the file written before is flushed (not
-    // timed) and deleted, so no side pays for the other's write-back.
-    auto quiet = [](const std::wstring& path) {
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            FlushFileBuffers(h);
-            CloseHandle(h);
-        }
-        DeleteFileW(path.c_str());
-    };
     for (int format : {kFormatComma, kFormatTabDelimited}) {
         // The bytes the stream writes: the writer's, split at the line ends.
         quiet(ours);
