@@ -331,7 +331,11 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
             if (c == L'"' || c == L',') {
                 if (!quoted) {
                     // Nothing before the first comma or quote needed doubling.
-                    MoveUpOneByte(out, k);
+                    if (k <= 64) {
+                        MoveFieldUpOne(out, k);  // the usual short start, in a few blocks
+                    } else {
+                        MoveUpOneByte(out, k);
+                    }
                     out[0] = '"';
                     ++k;
                     quoted = true;
