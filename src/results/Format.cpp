@@ -208,7 +208,7 @@ NUMBERFMTW UserNumberFormat(int decimals) {
     return format;
 }
 
-// FormatNumber of a whole number's decimal text, without making that text first.
+// The user's format for whole numbers, and whether it writes them in groups of three.
 struct WholeFormat {
     NUMBERFMTW Format;
     const wchar_t* NegativeSign;
@@ -218,6 +218,7 @@ struct WholeFormat {
     }
 };
 
+// FormatNumber of a whole number's decimal text, without making that text first.
 int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
     static const WholeFormat whole;
     if (whole.InGroupsOfThree && !negative && (magnitude > 0 || whole.Format.LeadingZero))

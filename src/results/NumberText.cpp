@@ -199,8 +199,8 @@ __attribute__((noinline)) int LayOutOtherWhole(uint64_t magnitude, bool negative
     }
     const int count = 24 - start;
     const int group = static_cast<int>(format.Grouping);
-    // The usual case in one pass: a whole number, not negative, shown without decimals,
-    // with groups split by one character (what LayOutParts writes for it).
+    // In one pass: a whole number, not negative, shown without decimals, with groups of
+    // any size split by one character (what LayOutParts writes for it).
     if (!negative && format.NumDigits == 0 && group > 0 && format.lpThousandSep[1] == 0 &&
         (format.LeadingZero || count > 1 || digits[start] != L'0')) {
         const int length = count + (count - 1) / group;
