@@ -197,6 +197,10 @@ void FileResultsList::RowTexts(const RowHeader& header, const int* ids, size_t c
         const bool time = id >= kModified && id <= kEntryModified;
         if (time) {
             const uint64_t value = row.*kTimes[id - kModified];
+            if (value == 0) {
+                texts[i] = L"";  // a time not known (an entry's change time not read): no text
+                continue;
+            }
             if (timeText && value == timeValue) {
                 texts[i] = timeText;
                 continue;

@@ -380,6 +380,10 @@ bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
         ptrdiff_t previousLength = 0;
         for (; i + 1 < count; ++i) {
             const wchar_t* const text = texts[i];
+            if (!text[0]) {
+                *out++ = ',';  // an empty field: rows often have several
+                continue;
+            }
             if (text == previous) {
                 const uint8_t* from = out - previousLength - 1;
                 const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
