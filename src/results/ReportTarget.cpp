@@ -253,27 +253,6 @@ bool ReportTarget::WriteAnsi(const wchar_t* text, size_t length) {
     return Write(ansi_.data(), bytes) && ok;
 }
 
-namespace {
-
-// Moves bytes[0 .. count) to bytes[1 .. count], 16 (then 8) at a time from the end: each
-// block is read before the store of the block above can reach it.
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-void MoveUpOneByte(uint8_t* bytes, size_t count) {
-    size_t i = count;
-    for (; i >= 16; i -= 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i - 15),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 16)));
-    if (i >= 8) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i - 7),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i - 8)));
-        i -= 8;
-    }
-    for (; i > 0; --i) bytes[i] = bytes[i - 1];
-}
-
-
-}  // namespace
-
 bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t plain, bool quoted) {
     if (!open_) return false;
     // Converted, checked for quoting and quoted in one pass straight into the buffer.
@@ -306,7 +285,7 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
     for (;;) {
         // Sixteen units at a time while they narrow as they are and are not the end, a
         // quote, or a comma before the field is quoted. Room stays for the closing quote.
-        if (k + 17 <= kAnsiPieceBytes && (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 32) {
+        if (k + 17 <= kAnsiPieceBytes && TwoBlocksInPage(p)) {
             const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
             const int ends = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero)));
@@ -331,11 +310,7 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
             if (c == L'"' || c == L',') {
                 if (!quoted) {
                     // Nothing before the first comma or quote needed doubling.
-                    if (k <= 64) {
-                        MoveFieldUpOne(out, k);  // the usual short start, in a few blocks
-                    } else {
-                        MoveUpOneByte(out, k);
-                    }
+                    MoveFieldUpOne(out, k);  // within the room made: k + 4 <= kAnsiPieceBytes
                     out[0] = '"';
                     ++k;
                     quoted = true;

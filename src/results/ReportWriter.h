@@ -21,8 +21,13 @@ protected:
     ~BufferSink() = default;
 };
 
-// Moves the first count bytes of out (at most 64) up by one, 16 at a time from the last
-// block: each block is read before the store of the block below can reach it.
+// Whether 32 bytes read from p stay within p's page: reading past a text's terminator is
+// harmless there, never into the next page, which may not exist.
+inline bool TwoBlocksInPage(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 32; }
+
+// Moves the first count bytes of out up by one, 16 at a time from the last block: each
+// block is read before the store of the block below can reach it. Stores up to the next
+// multiple of 16 bytes past count, plus one.
 __attribute__((always_inline)) inline void MoveFieldUpOne(uint8_t* out, size_t count) {
     for (size_t block = (count + 15) / 16; block-- > 0;)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + 16 * block),
@@ -41,7 +46,7 @@ __attribute__((always_inline)) inline ptrdiff_t NarrowShortField(const wchar_t* 
     const __m128i zero = _mm_setzero_si128();
     unsigned commas = 0;
     for (; k < kShortUnits; k += 16) {
-        if ((reinterpret_cast<uintptr_t>(text + k) & 4095) > 4096 - 32) break;
+        if (!TwoBlocksInPage(text + k)) break;
         // Narrowed with signed saturation: 0x80 to 0x7FFF become 0x7F, 0x8000 and above
         // 0x80, and only the end becomes 0. One bit per unit from here on.
         const __m128i bytes = _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)),
