@@ -349,9 +349,11 @@ bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
         size_t k = 0;
         bool quoted = false;
         ptrdiff_t length = 0;
-        // The last text written here and its length: columns often share a text (a
-        // file's times of the same value), whose bytes are then copied.
+        // The last text of up to 32 bytes written here, where its bytes are and how many:
+        // columns often share a text (a file's times of the same value), whose bytes are
+        // then copied, also with empty fields between them.
         const wchar_t* previous = nullptr;
+        const uint8_t* previousBytes = nullptr;
         ptrdiff_t previousLength = 0;
         for (; i + 1 < count; ++i) {
             const wchar_t* const text = texts[i];
@@ -360,9 +362,9 @@ bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
                 continue;
             }
             if (text == previous) {
-                const uint8_t* from = out - previousLength - 1;
-                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-                const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+                // Both blocks are read before either is stored: the copy may overlap them.
+                const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previousBytes));
+                const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previousBytes + 16));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), second);
                 length = previousLength;
@@ -371,6 +373,7 @@ bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
                 if (length < 0) break;
                 if (length > 0 && length <= 32) {  // copied as two blocks
                     previous = text;
+                    previousBytes = out;
                     previousLength = length;
                 }
             }

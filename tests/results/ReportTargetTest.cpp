@@ -122,7 +122,7 @@ TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
     const std::wstring path = tree.Path(L"out.csv");
     std::mt19937_64 random(41);
     // Field by field in the first rounds, then whole rows of 1 to 20 fields, some of which
-    // are the text of the field before.
+    // are empty and some the text of an earlier field.
     for (int round = 0; round < 6; ++round) {
         ReportTarget target;
         ASSERT_TRUE(target.Open(path.c_str()));
@@ -148,11 +148,13 @@ TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
                 std::vector<std::unique_ptr<GuardedText>> guarded(count);
                 std::vector<const wchar_t*> fields(count);
                 for (size_t i = 0; i < count; ++i) {
-                    texts[i] = RandomText(random);
+                    texts[i] = random() % 6 == 0 ? L"" : RandomText(random);
                     if (i > 0 && random() % 4 == 0) {
-                        // The same text as the field before, as columns of the same time share one.
-                        texts[i] = texts[i - 1];
-                        fields[i] = fields[i - 1];
+                        // The same text as an earlier field, as columns of the same time
+                        // share one: often the field before, else any.
+                        const size_t from = random() % 2 ? i - 1 : random() % i;
+                        texts[i] = texts[from];
+                        fields[i] = fields[from];
                     } else if (random() % 5 == 0) {
                         guarded[i] = std::make_unique<GuardedText>(texts[i]);
                         fields[i] = guarded[i]->Text();

@@ -107,6 +107,24 @@ TEST_F(ReportTest, CommaDelimitedQuotesAndConvertsEachPiece) {
     EXPECT_EQ(Save(kFormatComma).substr(25, 12), "caf\xE9,\"1,536\"");
 }
 
+TEST_F(ReportTest, CommaDelimitedTimesSizesAndAttributesInAnyOrder) {
+    // A file's times of one value share one text, also across empty columns between
+    // them; sizes, times and attributes in any order, with and without a comma.
+    const uint64_t when = FileTimeOf(2026, 3, 1, 12, 34, 56);
+    FileRecord* row = list.FileRow(0);
+    row->LastWriteTime = row->CreationTime = when;
+    row->LastAccessTime = FileTimeOf(2025, 1, 2, 3, 4, 5);
+    row->EntryModifiedTime = 0;
+    row->Attributes = 0x21;
+    row->SizeOnDisk = 4096;
+    ShowOnly({3, 9, 6, 4, 15, 7, 5, 2, 14});
+    const std::string first = "3/1/2026 12:34:56 PM,,,3/1/2026 12:34:56 PM,\"4,096\",AR,1/2/2025 3:04:05 AM,\"1,536\",\r\n";
+    EXPECT_EQ(Save(kFormatComma).substr(0, first.size()), first);
+    options.FileSizeUnit = 2;  // sizes with a unit word
+    const std::string inKB = "3/1/2026 12:34:56 PM,,,3/1/2026 12:34:56 PM,4 KB,AR,1/2/2025 3:04:05 AM,2 KB,\r\n";
+    EXPECT_EQ(Save(kFormatComma).substr(0, inKB.size()), inKB);
+}
+
 TEST_F(ReportTest, NoVisibleColumn) {
     ShowOnly({});
     options.AddExportHeaderLine = 1;
