@@ -56,6 +56,31 @@ public:
         return Time(st, out, capacity);
     }
 
+    // The hour text of a time of day when it is one of ASCII characters other than the
+    // double quote, shorter than HourText::kUnits; nullptr otherwise.
+    struct HourText;
+    const HourText* AsciiHour(uint32_t milliseconds) const {
+        if (hours_.empty()) return nullptr;
+        const HourText& text = hours_[milliseconds / 3600000];
+        return text.IsAscii ? &text : nullptr;
+    }
+    // TimeOfDay as bytes from such an hour text: its length, 32 bytes stored from out.
+    static int TimeOfDayAscii(const HourText& text, uint32_t milliseconds, char* out) {
+        const uint32_t seconds = milliseconds / 1000;
+        std::memcpy(out, text.Ascii, sizeof(text.Ascii));
+        if (text.Minute >= 0) {
+            const uint32_t minute = seconds / 60 % 60;
+            out[text.Minute] = static_cast<char>('0' + minute / 10);
+            out[text.Minute + 1] = static_cast<char>('0' + minute % 10);
+        }
+        if (text.Second >= 0) {
+            const uint32_t second = seconds % 60;
+            out[text.Second] = static_cast<char>('0' + second / 10);
+            out[text.Second + 1] = static_cast<char>('0' + second % 10);
+        }
+        return text.Length;
+    }
+
     // Whether the pictures are laid out here.
     bool LaysOutDate() const { return !datePieces_.empty(); }
     bool LaysOutTime() const { return !timePieces_.empty(); }
@@ -73,6 +98,11 @@ public:
         int Length;
         int Minute;  // where the minute's two digits go; -1 when not shown
         int Second;
+        // The same text as bytes, when every unit is ASCII other than the double quote
+        // and the text is shorter than kUnits (the terminators fill the rest).
+        bool IsAscii;
+        bool AsciiComma;  // the text holds a comma
+        char Ascii[kUnits + 1];
     };
 
 private:

@@ -91,6 +91,11 @@ struct KeptDay {
     SYSTEMTIME Date;
     int Length;  // -1: no text for the day (1985 or earlier)
     wchar_t Text[128];
+    // The same text as bytes when it is ASCII without a double quote and shorter than
+    // kAsciiTextLimit (the terminators fill the rest); otherwise -1.
+    int AsciiLength;
+    bool AsciiComma;
+    char Ascii[kAsciiTextLimit];
 };
 
 // Everything the time texts keep between calls. The program's threads share one; a
@@ -213,14 +218,22 @@ struct WholeFormat {
     NUMBERFMTW Format;
     const wchar_t* NegativeSign;
     bool InGroupsOfThree;
+    char AsciiSeparator;  // in groups of three split by this ASCII character; 0: not so
     WholeFormat() : Format(UserNumberFormat(0)), NegativeSign(UserNumberLocale().NegativeSign) {
         InGroupsOfThree = WholesInGroupsOfThree(Format, NegativeSign, kNumberTextCapacity);
+        const wchar_t separator = Format.lpThousandSep[0];
+        AsciiSeparator = InGroupsOfThree && separator < 0x80 && separator != L'"' ? static_cast<char>(separator) : 0;
     }
 };
 
+const WholeFormat& UserWholeFormat() {
+    static const WholeFormat whole;
+    return whole;
+}
+
 // FormatNumber of a whole number's decimal text, without making that text first.
 int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
-    static const WholeFormat whole;
+    const WholeFormat& whole = UserWholeFormat();
     if (whole.InGroupsOfThree && !negative && (magnitude > 0 || whole.Format.LeadingZero))
         return LayOutGroupsOfThree(magnitude, whole.Format.lpThousandSep[0], out, kNumberTextCapacity);
     const int laid = LayOutWhole(magnitude, negative, whole.Format, whole.NegativeSign, out, kNumberTextCapacity);
@@ -313,6 +326,30 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
 
 namespace {
 
+// The kept day of a time value in the zone shown; nullptr when it has no calendar date.
+// The rows of a listing share their days more often than not: the calendar fields and
+// the date text of a day are made once and kept in a small table by day.
+const KeptDay* DayOf(uint64_t shown, TimeState& state, TimeSettings& settings) {
+    const uint64_t day = shown / kTicksPerDay;
+    KeptDay& k = state.Kept[day % 64];
+    if (k.Day != day || k.Generation != settings.Generation) {
+        k.Day = UINT64_MAX;
+        if (!SplitFileTime(shown, k.Date)) return nullptr;
+        k.Length = k.Date.wYear <= 1985 ? -1 : settings.Texts->ShortDate(k.Date, k.Text, 128);
+        k.AsciiLength = k.Length >= 0 && k.Length < kAsciiTextLimit ? k.Length : -1;
+        k.AsciiComma = false;
+        for (int i = 0; i < kAsciiTextLimit; ++i) {
+            const wchar_t c = i < k.Length ? k.Text[i] : 0;
+            if (i < k.Length && (c == 0 || c >= 0x80 || c == L'"')) k.AsciiLength = -1;
+            if (i < k.Length && c == L',') k.AsciiComma = true;
+            k.Ascii[i] = static_cast<char>(c < 0x80 ? c : 0);
+        }
+        k.Day = day;
+        k.Generation = settings.Generation;
+    }
+    return &k;
+}
+
 // The text of one time value: date, one space, time.
 // Short copies as plain loops: a call into the C runtime costs more than these.
 __attribute__((optimize("no-tree-loop-distribute-patterns")))
@@ -321,18 +358,10 @@ int MakeTimeText(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     uint64_t shown = fileTimeUtc;
     if (!gmt && !OffsetsFor(zone, state).ToLocal(fileTimeUtc, shown)) return 0;
 
-    // The rows of a listing share their days more often than not: the calendar fields
-    // and the date text of a day are made once and kept in a small table by day.
+    const KeptDay* kept = DayOf(shown, state, settings);
+    if (!kept || kept->Length < 0) return 0;
+    const KeptDay& k = *kept;
     LocaleDateTime& texts = *settings.Texts;
-    const uint64_t day = shown / kTicksPerDay;
-    KeptDay& k = state.Kept[day % 64];
-    if (k.Day != day || k.Generation != settings.Generation) {
-        if (!SplitFileTime(shown, k.Date)) return 0;
-        k.Length = k.Date.wYear <= 1985 ? -1 : texts.ShortDate(k.Date, k.Text, 128);
-        k.Day = day;
-        k.Generation = settings.Generation;
-    }
-    if (k.Length < 0) return 0;
 
     // Date, one space, time; each part at most 127 characters, so both fit.
     static_assert(kTimeTextCapacity >= 128 + 128, "room for both parts");
@@ -385,6 +414,51 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     return length;
 }
 
+int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas) {
+    out[0] = 0;
+    if (fileTimeUtc == 0) return 0;
+    const bool gmt = gOptions && gOptions->ShowTimeInGMT;
+    TimeState& state = CurrentTimeState();
+    TimeSettings& settings = CurrentTimeSettings(state);
+    uint64_t shown = fileTimeUtc;
+    if (!gmt && !OffsetsFor(nullptr, state).ToLocal(fileTimeUtc, shown)) return 0;
+    const KeptDay* k = DayOf(shown, state, settings);
+    if (!k || k->Length < 0) return 0;
+    const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
+    const LocaleDateTime::HourText* hour = settings.Texts->AsciiHour(ms);
+    if (k->AsciiLength < 0 || !hour || k->AsciiLength + 1 + hour->Length >= kAsciiTextLimit) return -1;
+    // Date, one space, time, as MakeTimeText writes them.
+    const bool quoted = quoteCommas && (k->AsciiComma || hour->AsciiComma);
+    char* w = out + quoted;
+    std::memcpy(w, k->Ascii, kAsciiTextLimit);
+    int length = k->AsciiLength;
+    w[length++] = ' ';
+    length += LocaleDateTime::TimeOfDayAscii(*hour, ms, w + length);
+    if (quoted) {
+        out[0] = '"';
+        w[length] = '"';
+        length += 2;
+    }
+    out[length] = 0;
+    return length;
+}
+
+int FormatSizeAscii(uint64_t bytes, int unit, char* out, bool quoteCommas) {
+    // The units FormatSize writes with FormatWhole and without a unit word.
+    if (unit == kUnitAutomatic) unit = AutomaticUnit(bytes);
+    if (unit >= kUnitKB && unit <= kUnitGB) return -1;
+    const WholeFormat& whole = UserWholeFormat();
+    if (!whole.AsciiSeparator || (bytes == 0 && !whole.Format.LeadingZero)) return -1;
+    if (quoteCommas && whole.AsciiSeparator == ',' && bytes >= 1000) {
+        out[0] = '"';
+        const int length = LayOutGroupsOfThreeAscii(bytes, ',', out + 1);
+        out[length + 1] = '"';
+        out[length + 2] = 0;
+        return length + 2;
+    }
+    return LayOutGroupsOfThreeAscii(bytes, whole.AsciiSeparator, out);
+}
+
 TimeTextsSeed::TimeTextsSeed() {
     TimeState& from = CurrentTimeState();
     const TimeSettings& settings = CurrentTimeSettings(from);
@@ -432,14 +506,23 @@ int FormatTime(uint64_t fileTimeUtc, wchar_t* out) {
     return FormatTimeIn(fileTimeUtc, gmt, nullptr, out);
 }
 
-int FormatAttributes(uint32_t attributes, wchar_t* out) {
+namespace {
+
+template <typename Char>
+int AttributeLetters(uint32_t attributes, Char* out) {
     int length = 0;
     for (const AttributeLetter& a : kAttributeLetters) {
-        if (attributes & a.Bit) out[length++] = a.Letter;
+        if (attributes & a.Bit) out[length++] = static_cast<Char>(a.Letter);
     }
     out[length] = 0;
     return length;
 }
+
+}  // namespace
+
+int FormatAttributes(uint32_t attributes, wchar_t* out) { return AttributeLetters(attributes, out); }
+
+int FormatAttributesAscii(uint32_t attributes, char* out) { return AttributeLetters(attributes, out); }
 
 int FormatDecimal(int32_t value, wchar_t* out) {
     const uint64_t magnitude = value < 0 ? 0 - static_cast<int64_t>(value) : static_cast<uint64_t>(value);

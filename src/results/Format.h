@@ -24,6 +24,18 @@ int FormatPercent(double index, double count, wchar_t* out);              // out
 // 128 bytes as one row of hexadecimal pairs; out holds at least kHexRowCapacity units.
 int FormatHexRow(const uint8_t* bytes, int groupSize, wchar_t* out);
 
+// The texts of FormatSize (in the unit given, without the always-unit flag), FormatTime
+// and FormatAttributes as one byte per character, for writers of single-byte text: given
+// when the text is ASCII without a double quote and shorter than kAsciiTextLimit; then
+// its length, NUL-terminated. -1 otherwise (out undefined): the wide text stands.
+// out holds kAsciiTextRoom bytes.
+constexpr int kAsciiTextLimit = 32;
+constexpr int kAsciiTextRoom = 64;
+// quoteCommas: a text that holds a comma comes in double quotes (a comma-delimited field).
+int FormatSizeAscii(uint64_t bytes, int unit, char* out, bool quoteCommas = false);
+int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas = false);
+int FormatAttributesAscii(uint32_t attributes, char* out);
+
 // What the time texts of the thread that makes it have read of the system (the zone,
 // the locale's pictures), for the ThreadTimeTexts of another thread to start from
 // instead of reading them again: that takes hundreds of calls into the system under

@@ -332,12 +332,10 @@ bool ReportTarget::WriteAnyCsvField(const wchar_t* text, FieldEnd end, size_t pl
 }
 
 bool ReportTarget::WriteCsvRow(const wchar_t* const* texts, size_t count) {
-    // Each short field takes at most this many bytes of the buffer, its end included.
-    constexpr size_t kShortFieldBytes = 72;
     bool ok = true;
     size_t i = 0;
     while (i < count) {
-        if (!open_ || kBufferBytes - used_ < (count - i) * kShortFieldBytes + kAnsiPieceBytes + 1 + 4) {
+        if (!open_ || kBufferBytes - used_ < (count - i) * kShortCsvFieldBytes + kAnsiPieceBytes + 1 + 4) {
             // Too little room for the fields left: each makes its own.
             ok = WriteCsvField(texts[i], i + 1 < count ? FieldEnd::Comma : FieldEnd::LineEnd) && ok;
             ++i;

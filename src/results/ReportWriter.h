@@ -84,6 +84,9 @@ public:
     static constexpr size_t kBufferBytes = 1 << 20;
     static constexpr size_t kAnsiPieceBytes = 8191;  // longest converted piece written
     static constexpr size_t kDirectUnits = 8192;     // texts copied while measured
+    // The most a short comma-delimited field (NarrowShortField's) takes of the buffer,
+    // its comma or line end included.
+    static constexpr size_t kShortCsvFieldBytes = 72;
 
     ReportTarget();
     ~ReportTarget();
@@ -163,6 +166,22 @@ public:
             }
         }
         return WriteLongTextThen(text, after);
+    }
+    // Where bytes can be written straight into the buffer: at least bytes free from the
+    // pointer returned, flushed first when needed (ok becomes false when that flush
+    // failed; its bytes are lost, as with every write). nullptr when the target takes
+    // nothing. Keep(end) keeps what was written there up to end.
+    uint8_t* Room(size_t bytes, bool& ok) {
+        if (open_ && kBufferBytes - used_ < bytes) ok = Flush() && ok;
+        return open_ ? buffer_.get() + used_ : nullptr;
+    }
+    void Keep(const uint8_t* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
+    // Completes a comma-delimited field that NarrowShortField began at end, in room of
+    // at least kAnsiPieceBytes + 5 bytes, and stopped with plain and quoted: what it
+    // narrowed is kept, the rest of the field and what ends it are written.
+    bool CompleteCsvField(const uint8_t* end, const wchar_t* text, size_t plain, bool quoted, FieldEnd fieldEnd) {
+        Keep(end);
+        return WriteAnyCsvField(text, fieldEnd, plain, quoted);
     }
     // Bytes known to be ASCII (delimiters, line ends), one byte each or as UTF-16 units.
     bool WriteAsciiBytes(const char* text, size_t length);

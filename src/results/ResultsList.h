@@ -165,6 +165,8 @@ public:
 
 protected:
     wchar_t* Scratch(int i) { return scratch_[i].data(); }
+    // The visible Ids in display order as last computed.
+    const std::vector<int>& Visible() const { return visible_; }
     // Takes and dispatches every pending message of the thread without waiting; keys go
     // to dialog (when given and in the foreground) first.
     void PumpThreadMessages(void* dialog);

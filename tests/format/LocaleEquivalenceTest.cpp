@@ -418,6 +418,24 @@ TEST(LocaleDateTime, GivesTheServicesTextsForSeveralLocales) {
             length = texts.Time(st, ours, capacity);
             ASSERT_EQ(length, theirLength > 0 ? theirLength - 1 : 0) << st.wHour << ":" << st.wMinute;
             ASSERT_EQ(std::wstring(ours), std::wstring(theirs)) << st.wHour << ":" << st.wMinute << ":" << st.wSecond;
+
+            // As bytes: the same text when it is ASCII (without a double quote) and
+            // laid out from hour texts; else none.
+            if (capacity < 128) continue;
+            char bytes[64];
+            const uint32_t ms = ((st.wHour * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
+            const LocaleDateTime::HourText* hour = texts.AsciiHour(ms);
+            const int made = hour ? LocaleDateTime::TimeOfDayAscii(*hour, ms, bytes) : -1;
+            const std::wstring text = theirs;
+            bool ascii = text.size() < 31;
+            for (wchar_t u : text) ascii = ascii && u > 0 && u < 0x80 && u != L'"';
+            if (made >= 0) {
+                ASSERT_TRUE(ascii) << st.wHour << ":" << st.wMinute;
+                ASSERT_EQ(std::wstring(bytes, bytes + made), text) << st.wHour << ":" << st.wMinute << ":" << st.wSecond;
+            } else {
+                // Korean designators are not ASCII; the other times here all are.
+                ASSERT_TRUE(!ascii || c.Time != 1 || c.Locale == 0x0412) << st.wHour << ":" << st.wMinute;
+            }
         }
     }
 }

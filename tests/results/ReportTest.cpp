@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <random>
 
 #include "ResultsFixtures.h"
 #include "TempTree.h"
 #include "results/ErrorBox.h"
+#include "results/ReportWriter.h"
 
 using namespace resultstest;
 using testsupport::ReadFileBytes;
@@ -253,6 +256,80 @@ TEST_F(ReportTest, WriteFailureIsReportedOnce) {
         ASSERT_EQ(ErrorLog::Codes().size(), 1u) << threads << " threads";
         EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
             << ErrorLog::Codes()[0];
+    }
+}
+
+// The file list writes its comma-delimited rows itself; they must be the bytes of the
+// shared row writer (each column's text as a field) for any rows, columns and preferences.
+TEST_F(ReportTest, FileCommaRowsAreTheSharedWritersBytes) {
+    std::mt19937_64 random(57);
+    const uint64_t y1986 = FileTimeOf(1986, 1, 1, 0, 0, 0), y2040 = FileTimeOf(2040, 1, 1, 0, 0, 0);
+    auto time = [&]() -> uint64_t {
+        switch (random() % 6) {
+            case 0: return 0;
+            case 1: return random();                                   // mostly beyond the calendar
+            case 2: return FileTimeOf(1985, 12, 31, 0, 0, 0) + random() % (2 * 864000000000ull);  // around 1986
+            default: return y1986 + random() % (y2040 - y1986);
+        }
+    };
+    const wchar_t* names[] = {L"plain.txt", L"a,b.txt", L"say \"hi\".txt", L"caf\u00E9, menu.pdf", L"\u4E2D\u03A9.dat",
+                              L"line\r\nbreak", L"", L"del\x7F.bin"};
+    ContentMatch match{};
+    std::memcpy(match.Context, "found, here", 11);
+    for (int i = 0; i < 3000; ++i) {
+        std::wstring name = names[random() % 8];
+        if (random() % 4 == 0) name += std::wstring(random() % 300, static_cast<wchar_t>(L"a,\"\u00E9 "[random() % 5]));
+        name = name.substr(0, kPathCapacity - 1);
+        static const uint64_t kEdges[] = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 999999, 1000000,
+                                          999999999999999999ull, 1000000000000000000ull, 9999999999999999999ull,
+                                          10000000000000000000ull, UINT64_MAX};
+        uint64_t size = random() % 3 == 0 ? kEdges[random() % 16] : random() >> (random() % 64);
+        match.Position = static_cast<int64_t>(random() % 100000000);
+        FileRecord* row = AddFile(list,
+                                  {name, L"C:\\Folder" + std::wstring(random() % 2 ? L", " : L" ") + std::to_wstring(random() % 50),
+                                   size, time(), static_cast<uint32_t>(random()), static_cast<int32_t>(random() % 20),
+                                   static_cast<int32_t>(random() % 5)},
+                                  random() % 4 == 0 ? &match : nullptr);
+        // The times of a file are often the same value.
+        row->CreationTime = random() % 2 ? row->LastWriteTime : time();
+        row->LastAccessTime = random() % 2 ? row->LastWriteTime : time();
+        row->EntryModifiedTime = random() % 2 ? row->CreationTime : time();
+        row->SizeOnDisk = random() % 2 ? UINT64_MAX - random() % 3 : random() % 1000000;
+        if (random() % 5 == 0) row->OwnerIndex = list.Owners.Append(random() % 2 ? L"HOST\\alice" : L"a, \"b\"");
+    }
+    auto write = [&](bool own, const wchar_t* file) {
+        const std::wstring path = tree.Path(file);
+        ReportTarget target;
+        EXPECT_TRUE(target.Open(path.c_str()));
+        const std::vector<int>& visible = list.VisibleColumns();
+        target.PrepareScratch(kScratchUnits, visible.size());
+        for (int i = 0; i < list.StoredCount(); ++i) {
+            const RowHeader& row = *list.StoredRow(i);
+            EXPECT_TRUE(own ? list.WriteRow(target, row, kFormatComma) : list.ResultsList::WriteRow(target, row, kFormatComma));
+        }
+        EXPECT_TRUE(target.Close());
+        return ReadFileBytes(path);
+    };
+    std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (int round = 0; round < 24; ++round) {
+        // Every column in order first, then shuffled subsets.
+        std::vector<int> ids = all;
+        if (round > 0) {
+            std::shuffle(ids.begin(), ids.end(), random);
+            ids.resize(1 + random() % ids.size());
+        }
+        ShowOnly(ids);
+        options.SearchMode = round % 3 == 0 ? kModeDuplicates : kModeStandard;
+        const int units[] = {1, 1, 2, 3, 4, 5, 0, 9};
+        options.FileSizeUnit = units[round % 8];
+        options.ShowTimeInGMT = round % 5 == 0;
+        const std::string own = write(true, L"own.csv");
+        const std::string shared = write(false, L"shared.csv");
+        ASSERT_GT(shared.size(), 3000u);
+        size_t at = 0;
+        while (at < own.size() && at < shared.size() && own[at] == shared[at]) ++at;
+        ASSERT_TRUE(own == shared) << "round " << round << ": first difference at byte " << at << " of " << shared.size()
+                                   << ": " << shared.substr(at > 40 ? at - 40 : 0, 80);
     }
 }
 
