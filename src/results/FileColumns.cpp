@@ -340,6 +340,10 @@ bool FileResultsList::WriteCommaRow(ReportTarget& target, const FileRecord& row)
             case kAccessed:
             case kEntryModified: {
                 const uint64_t value = row.*kTimes[id - kModified];
+                if (value == 0) {
+                    made = 0;  // a time not known: no text
+                    break;
+                }
                 if (timeBytes && value == timeValue) {
                     // Both blocks are read before either is stored.
                     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(timeBytes));
@@ -368,7 +372,15 @@ bool FileResultsList::WriteCommaRow(ReportTarget& target, const FileRecord& row)
             *out++ = ',';
             continue;
         }
-        const wchar_t* text = FileResultsList::ColumnText(row, id, target.Scratch(0));
+        // The texts the row and the list hold are taken as they are.
+        const wchar_t* text;
+        switch (id) {
+            case kName: text = row.Name; break;
+            case kFolder: text = Folders.Text(row.FolderIndex); break;
+            case kExtension: text = ExtensionOf(row.Name); break;
+            case kShortName: text = row.ShortName; break;
+            default: text = FileResultsList::ColumnText(row, id, target.Scratch(0)); break;
+        }
         size_t plain = 0;
         bool quoted = false;
         const ptrdiff_t length = NarrowShortField(text, out, plain, quoted);

@@ -326,28 +326,31 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
 
 namespace {
 
+// Makes the kept day of shown in k, or leaves k without a day when shown has no date.
+__attribute__((noinline)) void KeepDay(uint64_t shown, KeptDay& k, TimeSettings& settings) {
+    k.Day = UINT64_MAX;
+    if (!SplitFileTime(shown, k.Date)) return;
+    k.Length = k.Date.wYear <= 1985 ? -1 : settings.Texts->ShortDate(k.Date, k.Text, 128);
+    k.AsciiLength = k.Length >= 0 && k.Length < kAsciiTextLimit ? k.Length : -1;
+    k.AsciiComma = false;
+    for (int i = 0; i < kAsciiTextLimit; ++i) {
+        const wchar_t c = i < k.Length ? k.Text[i] : 0;
+        if (i < k.Length && (c == 0 || c >= 0x80 || c == L'"')) k.AsciiLength = -1;
+        if (i < k.Length && c == L',') k.AsciiComma = true;
+        k.Ascii[i] = static_cast<char>(c < 0x80 ? c : 0);
+    }
+    k.Day = shown / kTicksPerDay;
+    k.Generation = settings.Generation;
+}
+
 // The kept day of a time value in the zone shown; nullptr when it has no calendar date.
 // The rows of a listing share their days more often than not: the calendar fields and
 // the date text of a day are made once and kept in a small table by day.
-const KeptDay* DayOf(uint64_t shown, TimeState& state, TimeSettings& settings) {
+inline const KeptDay* DayOf(uint64_t shown, TimeState& state, TimeSettings& settings) {
     const uint64_t day = shown / kTicksPerDay;
     KeptDay& k = state.Kept[day % 64];
-    if (k.Day != day || k.Generation != settings.Generation) {
-        k.Day = UINT64_MAX;
-        if (!SplitFileTime(shown, k.Date)) return nullptr;
-        k.Length = k.Date.wYear <= 1985 ? -1 : settings.Texts->ShortDate(k.Date, k.Text, 128);
-        k.AsciiLength = k.Length >= 0 && k.Length < kAsciiTextLimit ? k.Length : -1;
-        k.AsciiComma = false;
-        for (int i = 0; i < kAsciiTextLimit; ++i) {
-            const wchar_t c = i < k.Length ? k.Text[i] : 0;
-            if (i < k.Length && (c == 0 || c >= 0x80 || c == L'"')) k.AsciiLength = -1;
-            if (i < k.Length && c == L',') k.AsciiComma = true;
-            k.Ascii[i] = static_cast<char>(c < 0x80 ? c : 0);
-        }
-        k.Day = day;
-        k.Generation = settings.Generation;
-    }
-    return &k;
+    if (k.Day != day || k.Generation != settings.Generation) KeepDay(shown, k, settings);
+    return k.Day == day ? &k : nullptr;
 }
 
 // The text of one time value: date, one space, time.
