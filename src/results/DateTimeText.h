@@ -68,18 +68,15 @@ public:
     static int TimeOfDayAscii(const HourText& text, uint32_t milliseconds, char* out) {
         const uint32_t seconds = milliseconds / 1000;
         std::memcpy(out, text.Ascii, sizeof(text.Ascii));
-        if (text.Minute >= 0) {
-            const uint32_t minute = seconds / 60 % 60;
-            out[text.Minute] = static_cast<char>('0' + minute / 10);
-            out[text.Minute + 1] = static_cast<char>('0' + minute % 10);
-        }
-        if (text.Second >= 0) {
-            const uint32_t second = seconds % 60;
-            out[text.Second] = static_cast<char>('0' + second / 10);
-            out[text.Second + 1] = static_cast<char>('0' + second % 10);
-        }
+        if (text.Minute >= 0) std::memcpy(out + text.Minute, kTwoDigits + 2 * (seconds / 60 % 60), 2);
+        if (text.Second >= 0) std::memcpy(out + text.Second, kTwoDigits + 2 * (seconds % 60), 2);
         return text.Length;
     }
+
+    // "00" to "59", two bytes each.
+    static constexpr char kTwoDigits[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "50515253545556575859";
 
     // Whether the pictures are laid out here.
     bool LaysOutDate() const { return !datePieces_.empty(); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <optional>
 
 #include "results/FileResultsList.h"
 #include "results/Format.h"
@@ -320,6 +321,8 @@ bool FileResultsList::WriteCommaRow(ReportTarget& target, const FileRecord& row)
     const uint8_t* timeBytes = nullptr;
     size_t timeLength = 0;
     const int unit = FileSizeUnit();
+    // The time texts, looked up at the row's first time.
+    std::optional<TimeTextsHere> times;
     for (size_t i = 0; i < count; ++i) {
         const int id = ids[i];
         if (static_cast<unsigned>(id) < kFileColumnCount && ((empty >> id) & 1)) {
@@ -353,7 +356,8 @@ bool FileResultsList::WriteCommaRow(ReportTarget& target, const FileRecord& row)
                     made = static_cast<int>(timeLength);
                     break;
                 }
-                made = FormatTimeAscii(value, bytes, true);
+                if (!times) times.emplace();
+                made = times->Ascii(value, bytes, true);
                 if (made >= 0 && made <= 32) {  // copied as two blocks
                     timeValue = value;
                     timeBytes = out;

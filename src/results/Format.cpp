@@ -417,14 +417,20 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     return length;
 }
 
-int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas) {
+TimeTextsHere::TimeTextsHere() {
+    TimeState& state = CurrentTimeState();
+    state_ = &state;
+    settings_ = &CurrentTimeSettings(state);
+    gmt_ = gOptions && gOptions->ShowTimeInGMT;
+}
+
+int TimeTextsHere::Ascii(uint64_t fileTimeUtc, char* out, bool quoteCommas) {
     out[0] = 0;
     if (fileTimeUtc == 0) return 0;
-    const bool gmt = gOptions && gOptions->ShowTimeInGMT;
-    TimeState& state = CurrentTimeState();
-    TimeSettings& settings = CurrentTimeSettings(state);
+    TimeState& state = *static_cast<TimeState*>(state_);
+    TimeSettings& settings = *static_cast<TimeSettings*>(settings_);
     uint64_t shown = fileTimeUtc;
-    if (!gmt && !OffsetsFor(nullptr, state).ToLocal(fileTimeUtc, shown)) return 0;
+    if (!gmt_ && !OffsetsFor(nullptr, state).ToLocal(fileTimeUtc, shown)) return 0;
     const KeptDay* k = DayOf(shown, state, settings);
     if (!k || k->Length < 0) return 0;
     const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
@@ -444,6 +450,14 @@ int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas) {
     }
     out[length] = 0;
     return length;
+}
+
+int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas) {
+    if (fileTimeUtc == 0) {
+        out[0] = 0;
+        return 0;
+    }
+    return TimeTextsHere().Ascii(fileTimeUtc, out, quoteCommas);
 }
 
 int FormatSizeAscii(uint64_t bytes, int unit, char* out, bool quoteCommas) {

@@ -35,6 +35,19 @@ constexpr int kAsciiTextRoom = 64;
 int FormatSizeAscii(uint64_t bytes, int unit, char* out, bool quoteCommas = false);
 int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas = false);
 int FormatAttributesAscii(uint32_t attributes, char* out);
+// The time texts of the calling thread and the GMT preference as they stand, looked up
+// once for several values (the times of a row): Ascii is FormatTimeAscii without the
+// lookups. Lives on the thread that made it, within one call of the program's code.
+class TimeTextsHere {
+public:
+    TimeTextsHere();
+    int Ascii(uint64_t fileTimeUtc, char* out, bool quoteCommas);
+
+private:
+    void* state_;
+    void* settings_;
+    bool gmt_;
+};
 
 // What the time texts of the thread that makes it have read of the system (the zone,
 // the locale's pictures), for the ThreadTimeTexts of another thread to start from

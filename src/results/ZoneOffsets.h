@@ -25,7 +25,7 @@ public:
     bool ToLocal(uint64_t utc, uint64_t& local) {
         if (utc < kFirstUnsupported) {
             const int64_t day = static_cast<int64_t>(utc / kTicksPerDay);
-            const int64_t offset = day == lastDay_ ? lastOffset_ : DayOffset(day);
+            const int64_t offset = day == lastDay_ ? lastOffset_ : KeptOffset(day);
             if (offset != kAsk) {
                 local = utc + static_cast<uint64_t>(offset);
                 return true;
@@ -58,6 +58,15 @@ private:
 
     const TIME_ZONE_INFORMATION* Zone() const { return hasZone_ ? &zone_ : nullptr; }
     int64_t DayOffset(int64_t day);
+    // DayOffset of a day already kept, without the call.
+    int64_t KeptOffset(int64_t day) {
+        const size_t block = static_cast<size_t>(day >> kBlockShift);
+        if (block < blocks_.size() && blocks_[block]) {
+            const int64_t kept = blocks_[block][day & ((1 << kBlockShift) - 1)];
+            if (kept != kUnknown) return kept;
+        }
+        return DayOffset(day);
+    }
     int64_t Resolve(int64_t day);  // shared, or classified and then shared
     int64_t Classify(int64_t day);
     const std::vector<int64_t>& RuleDays(int year);
