@@ -276,7 +276,8 @@ TEST_F(ReportTest, FileCommaRowsAreTheSharedWritersBytes) {
                               L"line\r\nbreak", L"", L"del\x7F.bin"};
     ContentMatch match{};
     std::memcpy(match.Context, "found, here", 11);
-    for (int i = 0; i < 3000; ++i) {
+    // Enough rows for the buffer to be written out in the middle of a row in every round.
+    for (int i = 0; i < 9000; ++i) {
         std::wstring name = names[random() % 8];
         if (random() % 4 == 0) name += std::wstring(random() % 300, static_cast<wchar_t>(L"a,\"\u00E9 "[random() % 5]));
         name = name.substr(0, kPathCapacity - 1);
@@ -311,7 +312,7 @@ TEST_F(ReportTest, FileCommaRowsAreTheSharedWritersBytes) {
         return ReadFileBytes(path);
     };
     std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 16; ++round) {
         // Every column in order first, then shuffled subsets.
         std::vector<int> ids = all;
         if (round > 0) {
@@ -325,7 +326,7 @@ TEST_F(ReportTest, FileCommaRowsAreTheSharedWritersBytes) {
         options.ShowTimeInGMT = round % 5 == 0;
         const std::string own = write(true, L"own.csv");
         const std::string shared = write(false, L"shared.csv");
-        ASSERT_GT(shared.size(), 3000u);
+        ASSERT_GT(shared.size(), round == 0 ? 2 * ReportTarget::kBufferBytes : 6000u);
         size_t at = 0;
         while (at < own.size() && at < shared.size() && own[at] == shared[at]) ++at;
         ASSERT_TRUE(own == shared) << "round " << round << ": first difference at byte " << at << " of " << shared.size()
