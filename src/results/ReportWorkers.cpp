@@ -1,5 +1,6 @@
 // Writing the stored rows of a large report on several threads. The rows are cut into
-// chunks taken in turn by worker threads (and by the calling thread until they run);
+// chunks taken in turn by worker threads, kept from one report to the next (and by the
+// calling thread until they run);
 // each makes the bytes of its chunk in its own buffer and, when the chunks before it are
 // written, writes them to the target itself: the bytes leave from the processor that
 // made them, while still in its cache.
@@ -19,6 +20,93 @@ namespace {
 constexpr int kChunkRows = 1024;
 constexpr int kMostWorkers = 4;
 
+// The threads that make the rows of large reports: started by the first report that
+// wants them and kept, waiting, for the rest of the program. Starting a thread costs
+// milliseconds of processor time (some five under Wine), taken from the report's rows.
+// One report at a time uses them.
+class WorkerPool {
+public:
+    static WorkerPool& Instance() {
+        static WorkerPool pool;
+        return pool;
+    }
+
+    // Runs work(context) on count of the threads, starting those not yet running; how
+    // many take it (0 while another report uses them, or when none could be started).
+    int Run(int count, void (*work)(void*), void* context) {
+        AcquireSRWLockExclusive(&lock_);
+        int taking = 0;
+        if (!busy_) {
+            while (threads_ < count && threads_ < kMostWorkers) {
+                HANDLE thread = CreateThread(nullptr, 0, &WorkerPool::Main, this, 0, nullptr);
+                if (!thread) break;
+                CloseHandle(thread);
+                ++threads_;
+            }
+            taking = count < threads_ ? count : threads_;
+            if (taking > 0) {
+                busy_ = true;
+                ++job_;
+                wanted_ = taking;
+                taken_ = 0;
+                work_ = work;
+                context_ = context;
+            }
+        }
+        ReleaseSRWLockExclusive(&lock_);
+        if (taking > 0) WakeAllConditionVariable(&wake_);
+        return taking;
+    }
+
+    // Waits until every thread that took the last work has returned from it.
+    void Wait() {
+        AcquireSRWLockExclusive(&lock_);
+        while (busy_ && (taken_ < wanted_ || working_ > 0)) SleepConditionVariableSRW(&done_, &lock_, INFINITE, 0);
+        busy_ = false;
+        ReleaseSRWLockExclusive(&lock_);
+    }
+
+private:
+    static DWORD WINAPI Main(void* self) {
+        static_cast<WorkerPool*>(self)->Serve();
+        return 0;
+    }
+
+    void Serve() {
+        uint64_t seen = 0;  // the last work this thread took or found taken
+        AcquireSRWLockExclusive(&lock_);
+        for (;;) {
+            if (job_ != seen && taken_ >= wanted_) seen = job_;  // enough threads took it
+            if (job_ == seen) {
+                SleepConditionVariableSRW(&wake_, &lock_, INFINITE, 0);
+                continue;
+            }
+            seen = job_;
+            ++taken_;
+            ++working_;
+            void (*work)(void*) = work_;
+            void* context = context_;
+            ReleaseSRWLockExclusive(&lock_);
+            work(context);
+            AcquireSRWLockExclusive(&lock_);
+            --working_;
+            if (taken_ >= wanted_ && working_ == 0) WakeAllConditionVariable(&done_);
+        }
+    }
+
+    SRWLOCK lock_ = SRWLOCK_INIT;  // guards everything below
+    CONDITION_VARIABLE wake_ = CONDITION_VARIABLE_INIT;
+    CONDITION_VARIABLE done_ = CONDITION_VARIABLE_INIT;
+    int threads_ = 0;
+    bool busy_ = false;     // a report's work is out, or not yet waited for
+    uint64_t job_ = 0;      // counts the works handed out
+    int wanted_ = 0;        // how many threads take the last one
+    int taken_ = 0;         // how many did
+    int working_ = 0;       // how many are still in it
+    void (*work_)(void*) = nullptr;
+    void* context_ = nullptr;
+};
+
 class Workers {
 public:
     Workers(ResultsList& list, ReportTarget& target, int format)
@@ -26,32 +114,27 @@ public:
           chunks_((rows_ + kChunkRows - 1) / kChunkRows) {}
     ~Workers() { Wait(); }
 
-    // Starts up to count workers besides the calling thread; how many started. Their
-    // time texts start from what the calling thread's have read.
+    // Sets up to count workers besides the calling thread to work; how many took it.
+    // Their time texts start from what the calling thread's have read.
     int Start(int count, size_t scratchUnits, size_t columns) {
         scratchUnits_ = scratchUnits;
         columns_ = columns;
         for (int i = 0; i < count; ++i) seeds_[i] = std::make_unique<TimeTextsSeed>();
-        for (int i = 0; i < count; ++i) {
-            HANDLE thread = CreateThread(nullptr, 0, &Workers::Run, this, 0, nullptr);
-            if (!thread) break;
-            threads_[started_++] = thread;
-        }
+        started_ = WorkerPool::Instance().Run(count, &Workers::Run, this);
         return started_;
     }
 
-    // The calling thread takes chunks until every worker runs: a new thread needs
-    // milliseconds before it does, and the first chunks are made meanwhile. (Taking
-    // chunks all along cost more than it gained when the report went to a disk: there
-    // two workers made a report in 0.16 to 0.19 s that took 0.21 to 0.24 s with the
-    // calling thread and one worker.) It keeps the time texts it shares with the
-    // program's other threads, as a report made on it alone does.
+    // The calling thread takes chunks until every worker runs: a worker needs a moment
+    // to wake, milliseconds when its thread is new, and the first chunks are made
+    // meanwhile. (Taking chunks all along cost more than it gained when the report went
+    // to a disk: there two workers made a report in 0.16 to 0.19 s that took 0.21 to
+    // 0.24 s with the calling thread and one worker.) It keeps the time texts it shares
+    // with the program's other threads, as a report made on it alone does.
     void WorkHere() { Work(false); }
 
     // Waits until every worker has ended: every chunk written, or a failure.
     void Wait() {
-        if (started_ > 0) WaitForMultipleObjects(static_cast<DWORD>(started_), threads_, TRUE, INFINITE);
-        for (int i = 0; i < started_; ++i) CloseHandle(threads_[i]);
+        if (started_ > 0) WorkerPool::Instance().Wait();
         started_ = 0;
     }
 
@@ -140,10 +223,7 @@ private:
         int free_ = 0;
     };
 
-    static DWORD WINAPI Run(void* self) {
-        static_cast<Workers*>(self)->Work(true);
-        return 0;
-    }
+    static void Run(void* self) { static_cast<Workers*>(self)->Work(true); }
 
     void Work(bool ownTimes) {
         // The time texts keep state that threads must not share.
@@ -237,7 +317,6 @@ private:
     const int chunks_;
     size_t scratchUnits_ = 0;
     size_t columns_ = 0;
-    HANDLE threads_[kMostWorkers] = {};
     std::unique_ptr<TimeTextsSeed> seeds_[kMostWorkers];
     std::atomic<int> seedsTaken_{0};
     std::atomic<int> running_{0};  // workers that took up their work

@@ -7,6 +7,7 @@
 #include "ResultsFixtures.h"
 #include "TempTree.h"
 #include "results/ErrorBox.h"
+#include "results/Format.h"
 #include "results/ReportWriter.h"
 
 using namespace resultstest;
@@ -389,6 +390,47 @@ public:
         return std::wcsncmp(static_cast<const FileRecord&>(row).Name, L"skip", 4) != 0;
     }
 };
+
+TEST_F(ReportTest, ReportsOfTwoThreadsAtOnce) {
+    // The worker threads serve one report at a time; a report that finds them busy is
+    // made on its own thread. Each report keeps its own bytes, again and again.
+    struct Job {
+        FileResultsList list;
+        std::wstring path;
+        std::string expected;
+        bool same = true;
+        static DWORD WINAPI Run(void* self) {
+            Job& job = *static_cast<Job*>(self);
+            ThreadTimeTexts times;  // this thread formats alongside another
+            for (int round = 0; round < 6; ++round) {
+                job.same = job.list.SaveAllRows(job.path.c_str(), kFormatComma) &&
+                           ReadFileBytes(job.path) == job.expected && job.same;
+            }
+            return 0;
+        }
+    };
+    Job jobs[2];
+    for (int j = 0; j < 2; ++j) {
+        Job& job = jobs[j];
+        job.list.Construct(nullptr, 0);
+        for (int i = 0; i < 5 * 1024 + 7; ++i)
+            AddFile(job.list, {L"list " + std::to_wstring(j) + L" row " + std::to_wstring(i), L"C:\\X, Y", 1000u * i,
+                               FileTimeOf(2020 + j, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60)});
+        job.path = tree.Path(j == 0 ? L"first.csv" : L"second.csv");
+        job.list.SetWriterThreads(1);
+        ASSERT_TRUE(job.list.SaveAllRows(job.path.c_str(), kFormatComma));
+        job.expected = ReadFileBytes(job.path);
+        job.list.SetWriterThreads(2);
+    }
+    HANDLE threads[2];
+    for (int j = 0; j < 2; ++j) threads[j] = CreateThread(nullptr, 0, &Job::Run, &jobs[j], 0, nullptr);
+    WaitForMultipleObjects(2, threads, TRUE, INFINITE);
+    for (int j = 0; j < 2; ++j) {
+        CloseHandle(threads[j]);
+        EXPECT_TRUE(jobs[j].same) << "report " << j;
+    }
+    EXPECT_TRUE(ErrorLog::Codes().empty());
+}
 
 TEST_F(ReportTest, ChunksWithoutRowsKeepTheirTurn) {
     // Whole chunks of rows left out (nothing to write, yet a turn to pass) between
