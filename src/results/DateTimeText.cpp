@@ -190,14 +190,7 @@ void LocaleDateTime::MakeHourTexts() {
         if ((minutes && hour.Minute < 0) || (seconds && hour.Second < 0)) return;
         for (int i = 0; i <= HourText::kUnits; ++i) hour.Text[i] = i < length ? zero[i] : 0;
         hour.Length = length;
-        hour.IsAscii = length < HourText::kUnits;
-        hour.AsciiComma = false;
-        for (int i = 0; i <= HourText::kUnits; ++i) {
-            const wchar_t c = hour.Text[i];
-            if (i < length && (c == 0 || c >= 0x80 || c == L'"')) hour.IsAscii = false;
-            if (i < length && c == L',') hour.AsciiComma = true;
-            hour.Ascii[i] = static_cast<char>(c < 0x80 ? c : 0);
-        }
+        hour.IsAscii = AsciiCopy(hour.Text, length, hour.Ascii, HourText::kUnits + 1, hour.AsciiComma) >= 0;
     }
     hours_ = std::move(hours);
 }

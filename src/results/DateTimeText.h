@@ -13,6 +13,21 @@
 #include <string>
 #include <vector>
 
+// Copies a text of length units into size bytes, one byte per unit, zeros after it, when
+// every unit is ASCII other than the double quote and length is below size: returns
+// length, and whether the text holds a comma. -1 otherwise (out undefined).
+inline int AsciiCopy(const wchar_t* text, int length, char* out, int size, bool& comma) {
+    comma = false;
+    if (length < 0 || length >= size) return -1;
+    for (int i = 0; i < size; ++i) {
+        const wchar_t c = i < length ? text[i] : 0;
+        if (i < length && (c == 0 || c >= 0x80 || c == L'"')) return -1;
+        comma = comma || c == L',';
+        out[i] = static_cast<char>(c);
+    }
+    return length;
+}
+
 class LocaleDateTime {
 public:
     explicit LocaleDateTime(LCID locale);
@@ -57,7 +72,7 @@ public:
     }
 
     // The hour text of a time of day when it is one of ASCII characters other than the
-    // double quote, shorter than HourText::kUnits; nullptr otherwise.
+    // double quote (HourText::IsAscii); nullptr otherwise.
     struct HourText;
     const HourText* AsciiHour(uint32_t milliseconds) const {
         if (hours_.empty()) return nullptr;
@@ -96,7 +111,7 @@ public:
         int Minute;  // where the minute's two digits go; -1 when not shown
         int Second;
         // The same text as bytes, when every unit is ASCII other than the double quote
-        // and the text is shorter than kUnits (the terminators fill the rest).
+        // (the terminators fill the rest).
         bool IsAscii;
         bool AsciiComma;  // the text holds a comma
         char Ascii[kUnits + 1];

@@ -331,14 +331,7 @@ __attribute__((noinline)) void KeepDay(uint64_t shown, KeptDay& k, TimeSettings&
     k.Day = UINT64_MAX;
     if (!SplitFileTime(shown, k.Date)) return;
     k.Length = k.Date.wYear <= 1985 ? -1 : settings.Texts->ShortDate(k.Date, k.Text, 128);
-    k.AsciiLength = k.Length >= 0 && k.Length < kAsciiTextLimit ? k.Length : -1;
-    k.AsciiComma = false;
-    for (int i = 0; i < kAsciiTextLimit; ++i) {
-        const wchar_t c = i < k.Length ? k.Text[i] : 0;
-        if (i < k.Length && (c == 0 || c >= 0x80 || c == L'"')) k.AsciiLength = -1;
-        if (i < k.Length && c == L',') k.AsciiComma = true;
-        k.Ascii[i] = static_cast<char>(c < 0x80 ? c : 0);
-    }
+    k.AsciiLength = AsciiCopy(k.Text, k.Length, k.Ascii, kAsciiTextLimit, k.AsciiComma);
     k.Day = shown / kTicksPerDay;
     k.Generation = settings.Generation;
 }

@@ -256,10 +256,9 @@ int LayOutGroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* out, int
 }
 
 int LayOutGroupsOfThreeAscii(uint64_t magnitude, char separator, char* out) {
-    // Every byte is stored where it ends up, from the last group back: the text is
-    // often read straight after it was made.
-    // Its digits: from the bit length, one less below the power of ten it may reach
-    // (1,233 / 4,096 is just above log10(2)).
+    // Every byte is stored where it ends up, from the last group back (the text is often
+    // read straight after it was made), so the length comes first. The digits: from the
+    // bit length (1,233 / 4,096 is just above log10(2)), one less below that power of ten.
     static constexpr uint64_t kPowers[20] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
                                              10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
                                              100000000000ull, 1000000000000ull, 10000000000000ull,

@@ -1,9 +1,8 @@
 // Writing the stored rows of a large report on several threads. The rows are cut into
 // chunks taken in turn by worker threads, kept from one report to the next (and by the
-// calling thread until they run);
-// each makes the bytes of its chunk in its own buffer and, when the chunks before it are
-// written, writes them to the target itself: the bytes leave from the processor that
-// made them, while still in its cache.
+// calling thread until they run); each makes the bytes of its chunk in its own buffer
+// and, when the chunks before it are written, writes them to the target itself: the
+// bytes leave from the processor that made them, while still in its cache.
 #include <windows.h>
 
 #include <atomic>
