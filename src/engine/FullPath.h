@@ -5,3 +5,13 @@
 // already ends with; false, with out empty, when it would reach 260 characters (the
 // detail is then unavailable rather than fetched through a cut path).
 bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out);
+
+#include <string>
+
+// The same path in the "\\?\" form ("\\?\UNC\server\share\..." for shares), which the
+// system opens as written: a name that ends in a dot or a blank, or that reads like a
+// device ("aux.txt", "com1.txt"), then reaches that very file instead of being trimmed or
+// redirected. "." and ".." components and doubled backslashes are resolved here, as the
+// system would; a relative path is completed from the current folder. Empty for an empty
+// path. The result may be longer than 260 characters.
+std::wstring VerbatimPath(const wchar_t* path);
