@@ -151,7 +151,7 @@ void FileResultsList::RunSearch() {
     if (OutOfMemory()) ShowErrorBox(ERROR_NOT_ENOUGH_MEMORY);
 }
 
-void FileResultsList::PumpMessages() { PumpThreadMessages(optionsDialog_); }
+void FileResultsList::PumpMessages() { PumpQueue(); }
 
 void FileResultsList::FolderStarted(const wchar_t* folder) {
     if (!Status()) return;

@@ -44,9 +44,6 @@ public:
     // The "File Content" text into out (kScratchUnits units); its length.
     int ContentText(const FileRecord& row, wchar_t* out);
 
-    // The window whose dialog keys PumpMessages routes (the Search Options dialog).
-    void SetOptionsDialog(void* dialog) { optionsDialog_ = dialog; }
-
     // ResultsList hooks.
     int RowIcon(const RowHeader& row) override;
     void CellStyleOf(int format, int position, const RowHeader& row, CellStyle& style) override;
@@ -76,5 +73,4 @@ private:
     // A row of the comma-delimited format, the same bytes as the shared row writer's.
     bool WriteCommaRow(ReportTarget& target, const FileRecord& row);
 
-    void* optionsDialog_ = nullptr;
 };

@@ -242,21 +242,8 @@ void ResultsList::Refresh(bool sortAfter) {
     }
 }
 
-void ResultsList::PumpThreadMessages(void* dialogWindow) {
-    HWND dialog = static_cast<HWND>(dialogWindow);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // Taken out of the queue here it would never reach the message loop: put it
-            // back for the loop and end the run.
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            Engine.StopFlag = 1;
-            return;
-        }
-        if (dialog && GetForegroundWindow() == dialog && IsDialogMessageW(dialog, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+void ResultsList::PumpQueue() {
+    if (pump_ && !pump_->Pump()) Engine.StopFlag = 1;
 }
 
 // ---------------------------------------------------------------- row access

@@ -11,6 +11,7 @@
 #include "results/ResultsView.h"
 #include "results/RowStore.h"
 #include "results/Rows.h"
+#include "settings/Settings.h"
 
 class ReportTarget;
 class SettingsExchange;
@@ -39,7 +40,7 @@ struct CellStyle {
     bool Bold;
 };
 
-class ResultsList {
+class ResultsList : public ColumnStateHolder {
 public:
     explicit ResultsList(EngineCallbacks& callbacks);
     virtual ~ResultsList();
@@ -99,6 +100,7 @@ public:
     void Construct(ResultsView* view, const ColumnDef* table, int count, int descendingImage);
     void CreateColumns();
     void SetStatusSink(StatusSink* status) { status_ = status; }
+    void SetMessagePump(MessagePump* pump) { pump_ = pump; }
     ResultsView* View() { return view_; }
     StatusSink* Status() { return status_; }
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
@@ -110,7 +112,7 @@ public:
     void FillStateFromView();
     void ApplyStateToView();
     // Writes or reads the column state and the primary sort key under the two keys.
-    void ExchangeColumnState(SettingsExchange& exchange, const wchar_t* columnsKey, const wchar_t* sortKey);
+    void ExchangeColumnState(SettingsExchange& exchange, const wchar_t* columnsKey, const wchar_t* sortKey) override;
     // The visible Ids in display order, recomputed now.
     const std::vector<int>& VisibleColumns();
 
@@ -169,7 +171,9 @@ protected:
     const std::vector<int>& Visible() const { return visible_; }
     // Takes and dispatches every pending message of the thread without waiting; keys go
     // to dialog (when given and in the foreground) first.
-    void PumpThreadMessages(void* dialog);
+    // Drains the message queue through the pump set by the owner; a quit request stops
+    // the search.
+    void PumpQueue();
     // Row texts: sets each view cell whose text differs from ColumnText.
     void UpdateItemTexts(int item, const RowHeader& row);
     void ShowArrow();
@@ -199,6 +203,7 @@ private:
 
     ResultsView* view_ = nullptr;
     StatusSink* status_ = nullptr;
+    MessagePump* pump_ = nullptr;
     RowStore rows_;
     std::vector<Column> columns_;
     std::vector<int16_t> widths_;

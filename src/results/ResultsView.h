@@ -54,3 +54,13 @@ struct FindRequest {
     bool WholeWord;
     bool MatchCase;
 };
+
+// Keeps the program answering while a search runs. The window layer drains the thread's
+// message queue; without one (tests, some unattended runs) nothing needs draining.
+class MessagePump {
+public:
+    virtual ~MessagePump() = default;
+    // Handles the waiting messages; false when the program was asked to quit, which ends
+    // the search under way.
+    virtual bool Pump() = 0;
+};

@@ -180,7 +180,7 @@ void SummaryResultsList::AddFolderSummary(const FolderSummaryInput& input) {
     if (stored && IsShown(*stored, index)) ShowNewRow(*stored, index);
 }
 
-void SummaryResultsList::PumpMessages() { PumpThreadMessages(optionsDialog_); }
+void SummaryResultsList::PumpMessages() { PumpQueue(); }
 
 void SummaryResultsList::FolderStarted(const wchar_t* folder) {
     if (!Status()) return;

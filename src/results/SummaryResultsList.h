@@ -40,9 +40,4 @@ public:
     void DuplicateCheckProgress(int index, int count) override {}
     void AddEntry(const FoundEntry& entry) override {}
     void AddFolderSummary(const FolderSummaryInput& input) override;
-
-    void SetOptionsDialog(void* dialog) { optionsDialog_ = dialog; }
-
-private:
-    void* optionsDialog_ = nullptr;
 };

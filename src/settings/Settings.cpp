@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "results/ResultsList.h"
 #include "settings/ProfileExchange.h"
 
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "the stored placement record is 44 bytes");
@@ -72,7 +71,7 @@ void ExchangeConfiguration(SettingsOwner& owner, ProfileExchange& exchange) {
 
 }  // namespace
 
-SettingsOwner::SettingsOwner(SearchOptions& options, ResultsList* fileList, ResultsList* summaryList)
+SettingsOwner::SettingsOwner(SearchOptions& options, ColumnStateHolder* fileList, ColumnStateHolder* summaryList)
     : Options(options), FileList(fileList), SummaryList(summaryList), SettingsPath(SettingsFilePath()) {}
 
 std::wstring ProgramFileWithEnding(const wchar_t* ending) {
@@ -216,7 +215,7 @@ void AddRecentConfigFile(SettingsOwner& owner, const wchar_t* path) {
 }
 
 void SettingsOwner::ExchangeListState(SettingsExchange& exchange, bool summary) {
-    ResultsList* list = summary ? SummaryList : FileList;
+    ColumnStateHolder* list = summary ? SummaryList : FileList;
     if (!list) return;
     if (summary) list->ExchangeColumnState(exchange, L"SummaryColumns", L"SummarySort");
     else list->ExchangeColumnState(exchange, L"Columns", L"Sort");

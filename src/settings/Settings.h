@@ -8,20 +8,26 @@
 #include "settings/SearchOptions.h"
 
 class ProfileExchange;
-class ResultsList;
+
+// A list whose column state and sort key the settings file keeps under two keys.
+class ColumnStateHolder {
+public:
+    virtual ~ColumnStateHolder() = default;
+    virtual void ExchangeColumnState(SettingsExchange& exchange, const wchar_t* columnsKey, const wchar_t* sortKey) = 0;
+};
 
 // Everything the settings file holds besides the options record. The main window derives
 // from it and supplies its windows through the hooks; an unattended run uses it as it is.
 class SettingsOwner {
 public:
-    SettingsOwner(SearchOptions& options, ResultsList* fileList, ResultsList* summaryList);
+    SettingsOwner(SearchOptions& options, ColumnStateHolder* fileList, ColumnStateHolder* summaryList);
     virtual ~SettingsOwner() = default;
     SettingsOwner(const SettingsOwner&) = delete;
     SettingsOwner& operator=(const SettingsOwner&) = delete;
 
     SearchOptions& Options;
-    ResultsList* FileList;      // column state under "Columns" and "Sort"; may be null
-    ResultsList* SummaryList;   // "SummaryColumns" and "SummarySort"; may be null
+    ColumnStateHolder* FileList;      // column state under "Columns" and "Sort"; may be null
+    ColumnStateHolder* SummaryList;   // "SummaryColumns" and "SummarySort"; may be null
     StringList RecentConfigFiles{4096, 16};  // oldest first, at most kMaxRecentConfigFiles
     bool NoSaveLoad = false;    // "/nosaveload": the settings file is neither read nor written
     std::wstring SettingsPath;  // the settings file; SettingsFilePath() unless a test says otherwise

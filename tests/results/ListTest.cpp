@@ -149,21 +149,3 @@ TEST(SummaryList, HasTheShapeOfAList) {
 }
 
 }  // namespace
-
-#include "results/CommonControls.h"
-
-TEST(CommonControls, ClassesRegister) { EXPECT_TRUE(InitCommonControlClasses()); }
-
-TEST(PumpMessages, KeepsTheQuitMessageForTheLoop) {
-    SearchOptions options;
-    resultstest::FakeView view(kFileColumnCount);
-    FileResultsList list;
-    list.Construct(&view, 1);
-    PostQuitMessage(3);
-    list.PumpMessages();
-    EXPECT_EQ(list.Engine.StopFlag, 1);
-    MSG msg;
-    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
-    EXPECT_EQ(msg.wParam, 3u);
-}

@@ -1,17 +1,14 @@
-#include "settings/Startup.h"
-
-#include <ole2.h>
+#include "app/UnattendedExport.h"
 
 #include <memory>
 
-#include "results/CommonControls.h"
+#include "app/Startup.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
 #include "settings/CommandLine.h"
 #include "settings/SearchOptions.h"
 #include "settings/Settings.h"
-
-StartupHooks gStartupHooks;
+#include "ui/MessagePump.h"
 
 const ExportSwitch kExportSwitches[7] = {
     {L"/stext", 1}, {L"/stab", 2}, {L"/stabular", 3}, {L"/scomma", 4},
@@ -26,6 +23,7 @@ namespace {
 template <typename List>
 class UnattendedList : public List {
 public:
+    UnattendedList() { List::SetMessagePump(&pump_); }
     void PumpMessages() override {
         DWORD now = GetTickCount();
         if (now - lastPump_ < 50) return;
@@ -34,6 +32,7 @@ public:
     }
 
 private:
+    ThreadMessagePump pump_;
     DWORD lastPump_ = GetTickCount() - 1000;
 };
 
@@ -114,27 +113,3 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments) {
     return false;
 }
 
-int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
-    if (!InitCommonControlClasses()) return 1;  // it has shown its message
-    HRESULT ole = OleInitialize(nullptr);
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-
-    // The live record (the main window object owns it once there is one).
-    auto options = std::make_unique<SearchOptions>();
-    StringList arguments;
-    SplitCommandLine(SkipProgramName(commandLine), arguments);
-
-    if (FindArgument(arguments, L"/savelangfile") >= 0) {
-        // The template holds the built-in texts, so no language file is loaded first.
-        if (gStartupHooks.WriteLanguageTemplate) gStartupHooks.WriteLanguageTemplate();
-    } else {
-        if (gStartupHooks.LoadLanguageFile) gStartupHooks.LoadLanguageFile();
-        bool done = FindArgument(arguments, L"/deleteregkey") >= 0;
-        if (!done && arguments.Count() >= 1) done = RunUnattended(*options, arguments);
-        if (!done && gStartupHooks.RunMainWindow) gStartupHooks.RunMainWindow(instance, *options, arguments, showCommand);
-    }
-
-    options.reset();
-    if (SUCCEEDED(ole)) OleUninitialize();
-    return 0;
-}

@@ -1,7 +1,7 @@
 // Program entry point: everything happens in the start-up sequence.
 #include <windows.h>
 
-#include "settings/Startup.h"
+#include "app/Startup.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     return RunProgram(instance, GetCommandLineW(), showCommand);

@@ -1,4 +1,4 @@
-#include "results/CommonControls.h"
+#include "ui/CommonControls.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -25,14 +25,3 @@ extern StartupHooks gStartupHooks;
 // The start-up sequence; returns the process exit code. commandLine is the full command
 // line, program name included.
 int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand);
-
-// Runs an export ("/stext" and the other switches) or "/explorercopy" without any
-// window; false when the command line asks for neither.
-bool RunUnattended(SearchOptions& options, const StringList& arguments);
-
-// The export switches and their output format codes.
-struct ExportSwitch {
-    const wchar_t* Name;
-    int Format;
-};
-extern const ExportSwitch kExportSwitches[7];

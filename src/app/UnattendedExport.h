@@ -1,0 +1,16 @@
+#pragma once
+// The program's runs without a window: exports and the Explorer copy.
+#include "engine/StringList.h"
+
+struct SearchOptions;
+
+// Runs an export ("/stext" and the other switches) or "/explorercopy" without any
+// window; false when the command line asks for neither.
+bool RunUnattended(SearchOptions& options, const StringList& arguments);
+
+// The export switches and their output format codes.
+struct ExportSwitch {
+    const wchar_t* Name;
+    int Format;
+};
+extern const ExportSwitch kExportSwitches[7];

@@ -1,0 +1,17 @@
+#include "ui/MessagePump.h"
+
+bool ThreadMessagePump::Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Taken out of the queue here it would never reach the message loop: put it
+            // back for the loop and end the run.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        if (dialog_ && GetForegroundWindow() == dialog_ && IsDialogMessageW(dialog_, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
