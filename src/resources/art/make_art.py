@@ -9,6 +9,9 @@ Small pictures are pixel grids, one character per pixel, read through a palette.
 The icon is a list of shapes rendered with 4 x 4 samples per pixel at each size, so it
 stays smooth at 32 and 48 pixels; its 16-pixel image is a grid of its own, because
 shapes that small turn to mush.
+
+To look at a result enlarged: convert toolbar.bmp -scale 1000% /tmp/toolbar.png
+(ImageMagick; program.ico[2] picks the 48-pixel icon).
 """
 import os
 import struct
