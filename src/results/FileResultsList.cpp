@@ -14,6 +14,7 @@
 #include "results/MarkupReport.h"
 #include "results/NumberDuplicates.h"
 #include "results/SafeFormat.h"
+#include "settings/Handles.h"
 #include "settings/SearchOptions.h"
 
 namespace {
@@ -98,11 +99,10 @@ int FileResultsList::RowIcon(const RowHeader& header) {
     const FileRecord& row = static_cast<const FileRecord&>(header);
     SHFILEINFOW info{};
     // By name and attributes alone: the file itself is never touched.
-    if (!SHGetFileInfoW(row.Name, row.Attributes, &info, sizeof(info),
-                        SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON))
-        return 0;
-    if (info.hIcon) DestroyIcon(info.hIcon);
-    return info.iIcon;
+    const DWORD_PTR found = SHGetFileInfoW(row.Name, row.Attributes, &info, sizeof(info),
+                                           SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON);
+    IconHandle icon{info.hIcon};  // only its index in the system image list is kept
+    return found ? info.iIcon : 0;
 }
 
 void FileResultsList::CellStyleOf(int format, int position, const RowHeader& row, CellStyle& style) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TempTree.h"
+#include "settings/Handles.h"
 #include "settings/IniFile.h"
 #include "settings/ProfileExchange.h"
 
@@ -131,12 +132,12 @@ TEST(ReplaceFileContents, ReplacesInOneStepAndLeavesNothingBehind) {
     EXPECT_EQ(tree.Read(L"s.cfg"), "new");
     // Only the file itself is in the folder: the temporary file took its place.
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((tree.Root() + L"\\*").c_str(), &fd);
+    FindHandle find{FindFirstFileW((tree.Root() + L"\\*").c_str(), &fd)};
+    ASSERT_TRUE(find);
     int files = 0;
     do {
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    } while (FindNextFileW(find.get(), &fd));
     EXPECT_EQ(files, 1);
 }
 
@@ -153,7 +154,5 @@ TEST(ReplaceFileContents, AFailureKeepsTheOldFile) {
     EXPECT_FALSE(ReplaceFileContents(missing.c_str(), "new", 3));
     EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((tree.Root() + L"\\*.tmp").c_str(), &fd);
-    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
-    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    EXPECT_FALSE(FindHandle{FindFirstFileW((tree.Root() + L"\\*.tmp").c_str(), &fd)});
 }
