@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/FileDetails.h"
+#include "engine/FullPath.h"
 #include "i18n/Strings.h"
 #include "results/ErrorBox.h"
 #include "results/Format.h"
@@ -26,18 +27,6 @@ uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | 
 
 }  // namespace
 
-bool JoinPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
-    size_t folderLength = std::wcslen(folder);
-    size_t nameLength = std::wcslen(name);
-    out[0] = 0;
-    if (folderLength + nameLength + 1 >= kPathCapacity) return false;
-    std::wmemcpy(out, folder, folderLength);
-    size_t at = folderLength;
-    if (folderLength == 0 || folder[folderLength - 1] != L'\\') out[at++] = L'\\';
-    std::wmemcpy(out + at, name, nameLength + 1);
-    return true;
-}
-
 uint32_t DuplicateColour(int32_t group) {
     int r = 255, g = 255, b = 255;
     if (group & 1) b = 243;
@@ -55,13 +44,13 @@ FileResultsList::FileResultsList() : ResultsList(static_cast<EngineCallbacks&>(*
 // ---------------------------------------------------------------- row operations
 
 bool FileResultsList::FullPath(const FileRecord& row, wchar_t* out) {
-    return JoinPath(Folders.Text(row.FolderIndex), row.Name, out);
+    return JoinFullPath(Folders.Text(row.FolderIndex), row.Name, out);
 }
 
 unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
     wchar_t from[kPathCapacity], to[kPathCapacity];
     // A path of 260 characters or more cannot be handed to the system intact.
-    if (!FullPath(row, from) || !JoinPath(Folders.Text(row.FolderIndex), newName, to))
+    if (!FullPath(row, from) || !JoinFullPath(Folders.Text(row.FolderIndex), newName, to))
         return ERROR_FILENAME_EXCED_RANGE;
     if (!MoveFileW(from, to)) {
         DWORD error = GetLastError();
@@ -202,7 +191,7 @@ void FileResultsList::AddEntry(const FoundEntry& entry) {
     if (gOptions && (gOptions->RetrieveFileOwner || gOptions->RetrieveEntryModified)) {
         wchar_t path[kPathCapacity];
         // A path of 260 characters or more makes both details unavailable.
-        if (JoinPath(folder, row.Name, path)) {
+        if (JoinFullPath(folder, row.Name, path)) {
             if (gOptions->RetrieveFileOwner) {
                 std::wstring owner = ReadFileOwner(path);
                 if (!owner.empty()) row.OwnerIndex = Owners.FindOrAppend(owner.c_str());
