@@ -5,23 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "NullCallbacks.h"
 #include "TempTree.h"
 #include "engine/FileDetails.h"
 #include "engine/SearchEngine.h"
 
+using testsupport::NullCallbacks;
 using testsupport::TempTree;
 
 namespace {
-
-class NullCallbacks : public EngineCallbacks {
-public:
-    void PumpMessages() override {}
-    void FolderStarted(const wchar_t*) override {}
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
-    void AddEntry(const FoundEntry&) override {}
-    void AddFolderSummary(const FolderSummaryInput&) override {}
-};
 
 DirEntry MakeEntry(const std::wstring& name, uint64_t size, uint32_t attributes = FILE_ATTRIBUTE_ARCHIVE) {
     DirEntry entry{};
