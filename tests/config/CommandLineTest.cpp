@@ -32,7 +32,7 @@ StringList MakeList(const Args& args) {
 
 }  // namespace
 
-TEST(SplitCommandLine, SplitsAsSpecified) {
+TEST(SplitCommandLine, BlanksSeparateAndEitherQuoteGroups) {
     struct Case {
         const wchar_t* text;
         Args args;

@@ -210,7 +210,7 @@ TEST(EntryModified, ChangeTimeOfFilesAndFolders) {
     EXPECT_EQ(ReadEntryModifiedTime(L""), 0u);
 }
 
-// The change time read through an open handle, as the entry-modified time is defined.
+// The entry-modified time is the change time of the entry: here read through an open handle.
 uint64_t ChangeTimeThroughHandle(const std::wstring& path) {
     HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
