@@ -9,9 +9,10 @@
 namespace {
 
 // The profile service trims these around names and values; 0x1A is the old end-of-file
-// mark that editors of the DOS era left behind.
+// mark that editors of the DOS era left behind, and zeros pad files that a tool sized
+// before writing.
 bool IsProfileSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == 0x1A;
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == 0x1A || c == 0;
 }
 
 std::wstring_view Trim(std::wstring_view s) {
@@ -92,7 +93,9 @@ void IniDocument::Parse(std::wstring_view text) {
     Section* current = nullptr;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find(L'\n', pos);
+        // CR LF, LF and a lone CR all end a line; the empty line between CR and LF is
+        // skipped like any other.
+        size_t end = text.find_first_of(L"\r\n", pos);
         if (end == std::wstring_view::npos) end = text.size();
         std::wstring_view line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
@@ -225,14 +228,19 @@ std::wstring DecodeTextBytes(const uint8_t* bytes, size_t size) {
     } else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         codePage(CP_UTF8, 3);
     } else {
-        // Text in the ANSI code page never holds a zero byte; UTF-16 without a mark holds
-        // one in nearly every ASCII character, on the odd bytes when little-endian.
-        size_t probe = std::min<size_t>(size, 65536), evenZeros = 0, oddZeros = 0;
-        for (size_t i = 0; i < probe; ++i) {
+        // UTF-16 without a mark holds a zero in the high byte of nearly every character of
+        // an INI file's ASCII names: on the odd bytes when little-endian, the even ones when
+        // big-endian. A stray zero or two in ANSI or UTF-8 text must not turn the whole file
+        // into UTF-16, so one side has to be zero in most pairs and the other side not.
+        const size_t probe = std::min<size_t>(size, 65536), pairs = probe / 2;
+        size_t evenZeros = 0, oddZeros = 0;
+        for (size_t i = 0; i < pairs * 2; ++i) {
             if (bytes[i] == 0) ((i & 1) ? oddZeros : evenZeros)++;
         }
-        if (evenZeros + oddZeros == 0) codePage(CP_ACP, 0);
-        else utf16(0, evenZeros > oddZeros);
+        const bool littleEndian = oddZeros * 2 > pairs && evenZeros * 2 <= pairs;
+        const bool bigEndian = evenZeros * 2 > pairs && oddZeros * 2 <= pairs;
+        if (littleEndian || bigEndian) utf16(0, bigEndian);
+        else codePage(CP_ACP, 0);
     }
     return text;
 }
