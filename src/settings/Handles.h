@@ -43,56 +43,42 @@ private:
 
 namespace handle_traits {
 
-// Kernel objects: CreateFileW fails with INVALID_HANDLE_VALUE, most other creators with
-// NULL, so either counts as empty.
-struct Kernel {
+// CreateFileW and FindFirstFileW fail with INVALID_HANDLE_VALUE, most other creators of
+// kernel objects with NULL, so either counts as empty.
+struct KernelEmpty {
     using Handle = HANDLE;
     static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
     static bool IsValid(Handle h) noexcept { return h && h != INVALID_HANDLE_VALUE; }
+};
+
+template <typename H>
+struct NullEmpty {
+    using Handle = H;
+    static Handle Invalid() noexcept { return nullptr; }
+    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+};
+
+struct Kernel : KernelEmpty {
     static void Close(Handle h) noexcept { CloseHandle(h); }
 };
-
-struct Find {
-    using Handle = HANDLE;
-    static Handle Invalid() noexcept { return INVALID_HANDLE_VALUE; }
-    static bool IsValid(Handle h) noexcept { return h && h != INVALID_HANDLE_VALUE; }
+struct Find : KernelEmpty {
     static void Close(Handle h) noexcept { FindClose(h); }
 };
-
-struct RegistryKey {
-    using Handle = HKEY;
-    static Handle Invalid() noexcept { return nullptr; }
-    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+struct RegistryKey : NullEmpty<HKEY> {
     static void Close(Handle h) noexcept { RegCloseKey(h); }
 };
-
-struct Module {
-    using Handle = HMODULE;
-    static Handle Invalid() noexcept { return nullptr; }
-    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+struct Module : NullEmpty<HMODULE> {
     static void Close(Handle h) noexcept { FreeLibrary(h); }
 };
-
-template <typename T>
-struct GdiObject {
-    using Handle = T;
-    static Handle Invalid() noexcept { return nullptr; }
-    static bool IsValid(Handle h) noexcept { return h != nullptr; }
-    static void Close(Handle h) noexcept { DeleteObject(h); }
-};
-
-struct Icon {
-    using Handle = HICON;
-    static Handle Invalid() noexcept { return nullptr; }
-    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+struct Icon : NullEmpty<HICON> {
     static void Close(Handle h) noexcept { DestroyIcon(h); }
 };
-
-struct MemoryDC {
-    using Handle = HDC;
-    static Handle Invalid() noexcept { return nullptr; }
-    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+struct MemoryDC : NullEmpty<HDC> {
     static void Close(Handle h) noexcept { DeleteDC(h); }
+};
+template <typename T>
+struct GdiObject : NullEmpty<T> {
+    static void Close(T h) noexcept { DeleteObject(h); }
 };
 
 }  // namespace handle_traits
@@ -202,22 +188,6 @@ public:
     OleSession& operator=(const OleSession&) = delete;
     ~OleSession() {
         if (SUCCEEDED(result_)) OleUninitialize();
-    }
-    HRESULT Result() const noexcept { return result_; }
-    explicit operator bool() const noexcept { return SUCCEEDED(result_); }
-
-private:
-    HRESULT result_;
-};
-
-// COM alone, for threads that need no drag and drop or clipboard.
-class ComSession {
-public:
-    explicit ComSession(DWORD model = COINIT_APARTMENTTHREADED) noexcept : result_(CoInitializeEx(nullptr, model)) {}
-    ComSession(const ComSession&) = delete;
-    ComSession& operator=(const ComSession&) = delete;
-    ~ComSession() {
-        if (SUCCEEDED(result_)) CoUninitialize();
     }
     HRESULT Result() const noexcept { return result_; }
     explicit operator bool() const noexcept { return SUCCEEDED(result_); }

@@ -169,7 +169,5 @@ TEST(Handles, OleSessionsBalanceTheirInitialisation) {
         // Both uninitialised: the next one starts afresh.
         OleSession again;
         EXPECT_EQ(again.Result(), S_OK);
-        ComSession com;
-        EXPECT_TRUE(com);
     }).join();
 }
