@@ -4,6 +4,7 @@
 
 #include "i18n/Strings.h"
 #include "results/SafeFormat.h"
+#include "settings/Handles.h"
 
 ErrorBoxHook gErrorBoxHook = nullptr;
 
@@ -27,12 +28,10 @@ std::wstring GetErrorText(unsigned long code) {
     if (length == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) return std::wstring();
     if (length == 0 && code >= 2100 && code <= 2999) {
         // Network errors (NERR_*) live in their own message table.
-        HMODULE netmsg = LoadLibraryExW(L"netmsg.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ModuleHandle netmsg{LoadLibraryExW(L"netmsg.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE)};
         if (netmsg) {
-            length = LookUpMessage(FORMAT_MESSAGE_FROM_HMODULE, netmsg, code, text);
-            DWORD error = GetLastError();
-            FreeLibrary(netmsg);
-            if (length == 0 && error == ERROR_INSUFFICIENT_BUFFER) return std::wstring();
+            length = LookUpMessage(FORMAT_MESSAGE_FROM_HMODULE, netmsg.get(), code, text);
+            if (length == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) return std::wstring();
         }
     }
     if (length == 0) return L"Unknown Error";

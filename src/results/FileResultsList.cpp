@@ -8,12 +8,14 @@
 #include <string>
 
 #include "engine/FileDetails.h"
+#include "engine/FullPath.h"
 #include "i18n/Strings.h"
 #include "results/ErrorBox.h"
 #include "results/Format.h"
 #include "results/MarkupReport.h"
 #include "results/NumberDuplicates.h"
 #include "results/SafeFormat.h"
+#include "settings/Handles.h"
 #include "settings/SearchOptions.h"
 
 namespace {
@@ -24,18 +26,6 @@ constexpr int kLinkLimit = 8191;
 uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r | (g << 8) | (b << 16)); }
 
 }  // namespace
-
-bool JoinPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
-    size_t folderLength = std::wcslen(folder);
-    size_t nameLength = std::wcslen(name);
-    out[0] = 0;
-    if (folderLength + nameLength + 1 >= kPathCapacity) return false;
-    std::wmemcpy(out, folder, folderLength);
-    size_t at = folderLength;
-    if (folderLength == 0 || folder[folderLength - 1] != L'\\') out[at++] = L'\\';
-    std::wmemcpy(out + at, name, nameLength + 1);
-    return true;
-}
 
 uint32_t DuplicateColour(int32_t group) {
     int r = 255, g = 255, b = 255;
@@ -54,13 +44,13 @@ FileResultsList::FileResultsList() : ResultsList(static_cast<EngineCallbacks&>(*
 // ---------------------------------------------------------------- row operations
 
 bool FileResultsList::FullPath(const FileRecord& row, wchar_t* out) {
-    return JoinPath(Folders.Text(row.FolderIndex), row.Name, out);
+    return JoinFullPath(Folders.Text(row.FolderIndex), row.Name, out);
 }
 
 unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
     wchar_t from[kPathCapacity], to[kPathCapacity];
     // A path of 260 characters or more cannot be handed to the system intact.
-    if (!FullPath(row, from) || !JoinPath(Folders.Text(row.FolderIndex), newName, to))
+    if (!FullPath(row, from) || !JoinFullPath(Folders.Text(row.FolderIndex), newName, to))
         return ERROR_FILENAME_EXCED_RANGE;
     if (!MoveFileW(from, to)) {
         DWORD error = GetLastError();
@@ -98,11 +88,10 @@ int FileResultsList::RowIcon(const RowHeader& header) {
     const FileRecord& row = static_cast<const FileRecord&>(header);
     SHFILEINFOW info{};
     // By name and attributes alone: the file itself is never touched.
-    if (!SHGetFileInfoW(row.Name, row.Attributes, &info, sizeof(info),
-                        SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON))
-        return 0;
-    if (info.hIcon) DestroyIcon(info.hIcon);
-    return info.iIcon;
+    const DWORD_PTR found = SHGetFileInfoW(row.Name, row.Attributes, &info, sizeof(info),
+                                           SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON);
+    IconHandle icon{info.hIcon};  // only its index in the system image list is kept
+    return found ? info.iIcon : 0;
 }
 
 void FileResultsList::CellStyleOf(int format, int position, const RowHeader& row, CellStyle& style) {
@@ -202,7 +191,7 @@ void FileResultsList::AddEntry(const FoundEntry& entry) {
     if (gOptions && (gOptions->RetrieveFileOwner || gOptions->RetrieveEntryModified)) {
         wchar_t path[kPathCapacity];
         // A path of 260 characters or more makes both details unavailable.
-        if (JoinPath(folder, row.Name, path)) {
+        if (JoinFullPath(folder, row.Name, path)) {
             if (gOptions->RetrieveFileOwner) {
                 std::wstring owner = ReadFileOwner(path);
                 if (!owner.empty()) row.OwnerIndex = Owners.FindOrAppend(owner.c_str());

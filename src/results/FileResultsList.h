@@ -11,11 +11,6 @@
 constexpr int kFileColumnCount = 16;
 extern const ColumnDef kFileColumns[kFileColumnCount];
 
-// Folder joined with a name: a backslash between them unless the folder already ends
-// with one. Empty (false) when folder and name together with the separator would
-// reach 260 characters. out holds kPathCapacity units.
-bool JoinPath(const wchar_t* folder, const wchar_t* name, wchar_t* out);
-
 // The background of a duplicate group's rows: RGB(255, 255, 243) for group 1 and so on.
 uint32_t DuplicateColour(int32_t group);
 

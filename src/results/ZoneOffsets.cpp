@@ -7,35 +7,8 @@
 
 namespace {
 
-constexpr int64_t kDaysTo1970 = 134774;  // 1601-01-01 to 1970-01-01
 constexpr uint64_t kTicksPerMillisecond = 10000;
 constexpr int kMaxBlocks = 4096;  // 2,097,152 days, some 5,700 years, 16 MB of offsets
-
-struct Civil {
-    int Year, Month, Day;
-};
-
-Civil CivilFromDays(int64_t days) {
-    // Days since 1970 split into 400-year eras that start on March 1, so that the leap
-    // day ends each year of the era.
-    int64_t z = days - kDaysTo1970 + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t mp = (5 * dayOfYear + 2) / 153;
-    const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {static_cast<int>(yearOfEra + era * 400 + (month <= 2)), month, day};
-}
-
-int DaysInMonth(int year, int month) {
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-int DayOfWeek(int64_t days) { return static_cast<int>((days + 1) % 7); }  // 1601-01-01 was a Monday
 
 // The offsets of the system zone's days, as any thread found them, for the zone it read.
 struct SharedDays {
@@ -55,20 +28,11 @@ SharedDays& Shared() {
 
 }  // namespace
 
-int64_t DaysFromCivil(int year, int month, int day) {
-    const int64_t y = year - (month <= 2);
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yearOfEra = y - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468 + kDaysTo1970;
-}
-
 bool SplitFileTime(uint64_t fileTime, SYSTEMTIME& st) {
     if (fileTime >= 0x8000000000000000ull) return false;  // FileTimeToSystemTime refuses these
     const int64_t days = static_cast<int64_t>(fileTime / kTicksPerDay);
     const uint64_t ms = (fileTime % kTicksPerDay) / kTicksPerMillisecond;
-    const Civil c = CivilFromDays(days);
+    const CivilDate c = CivilFromDays(days);
     st.wYear = static_cast<WORD>(c.Year);
     st.wMonth = static_cast<WORD>(c.Month);
     st.wDayOfWeek = static_cast<WORD>(DayOfWeek(days));

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/LocalTime.h"
+#include "settings/Calendar.h"
 
-// Whole days since 1601-01-01 and the calendar fields of a FILETIME value, as
-// FileTimeToSystemTime gives them; false for values it refuses (2^63 and above).
+// The calendar fields of a FILETIME value, as FileTimeToSystemTime gives them; false for
+// values it refuses (2^63 and above).
 bool SplitFileTime(uint64_t fileTime, SYSTEMTIME& st);
-int64_t DaysFromCivil(int year, int month, int day);  // 1601-01-01 is day 0
 
 class ZoneOffsets {
 public:

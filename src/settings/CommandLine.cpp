@@ -83,18 +83,6 @@ const wchar_t* OptionValue(const StringList& arguments, const wchar_t* option) {
     return i < 0 ? nullptr : ArgumentAt(arguments, i + 1);
 }
 
-int ParseArgumentInteger(const wchar_t* text) {
-    const wchar_t* p = text;
-    while (*p == L' ' || (*p >= L'\t' && *p <= L'\r')) ++p;
-    bool negative = false;
-    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
-    // Overlong numbers wrap around in 32 bits rather than overflow.
-    uint32_t value = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p) value = value * 10u + static_cast<uint32_t>(*p - L'0');
-    if (negative) value = 0u - value;
-    return static_cast<int>(value);
-}
-
 const wchar_t* CommandLineExchange::Find(const wchar_t* key) const {
     wchar_t option[kOptionBufferChars];
     option[0] = L'/';
@@ -111,7 +99,7 @@ void CommandLineExchange::ExchangeTime(const wchar_t* key, OptionTime& field, co
 
 void CommandLineExchange::ExchangeInteger(const wchar_t* key, int& field, int) {
     if (Writing) return;
-    if (const wchar_t* value = Find(key)) field = ParseArgumentInteger(value);
+    if (const wchar_t* value = Find(key)) field = ParseLeadingInteger(value);
 }
 
 bool CommandLineExchange::ExchangeBytes(const wchar_t*, void*, int) { return true; }
@@ -123,7 +111,7 @@ void CommandLineExchange::ExchangeText(const wchar_t* key, wchar_t* buffer, cons
 
 void CommandLineExchange::ExchangeShort(const wchar_t* key, int16_t& field, int16_t) {
     if (Writing) return;
-    if (const wchar_t* value = Find(key)) field = static_cast<int16_t>(ParseArgumentInteger(value));
+    if (const wchar_t* value = Find(key)) field = static_cast<int16_t>(ParseLeadingInteger(value));
 }
 
 void CommandLineExchange::DeleteValue(const wchar_t*) {}

@@ -38,8 +38,5 @@ private:
     const wchar_t* Find(const wchar_t* key) const;
 };
 
-// Leading digits with an optional sign (blanks before them skipped); 0 when there are none.
-int ParseArgumentInteger(const wchar_t* text);
-
 // "/config", the key options and "/SingleBaseFolder", in that order of strength.
 void ApplyCommandLine(SettingsOwner& owner, const StringList& arguments);

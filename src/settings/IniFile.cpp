@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include "settings/Handles.h"
+
 namespace {
 
 // The profile service trims these around names and values; 0x1A is the old end-of-file
-// mark that editors of the DOS era left behind.
+// mark that editors of the DOS era left behind, and zeros pad files that a tool sized
+// before writing.
 bool IsProfileSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == 0x1A;
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f' || c == 0x1A || c == 0;
 }
 
 std::wstring_view Trim(std::wstring_view s) {
@@ -18,13 +21,6 @@ std::wstring_view Trim(std::wstring_view s) {
     while (e > b && IsProfileSpace(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
-
-struct HandleCloser {
-    HANDLE h;
-    ~HandleCloser() {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
 
 std::wstring FullPathOf(const wchar_t* path) {
     DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
@@ -97,7 +93,9 @@ void IniDocument::Parse(std::wstring_view text) {
     Section* current = nullptr;
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t end = text.find(L'\n', pos);
+        // CR LF, LF and a lone CR all end a line; the empty line between CR and LF is
+        // skipped like any other.
+        size_t end = text.find_first_of(L"\r\n", pos);
         if (end == std::wstring_view::npos) end = text.size();
         std::wstring_view line = Trim(text.substr(pos, end - pos));
         pos = end + 1;
@@ -230,14 +228,19 @@ std::wstring DecodeTextBytes(const uint8_t* bytes, size_t size) {
     } else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         codePage(CP_UTF8, 3);
     } else {
-        // Text in the ANSI code page never holds a zero byte; UTF-16 without a mark holds
-        // one in nearly every ASCII character, on the odd bytes when little-endian.
-        size_t probe = std::min<size_t>(size, 65536), evenZeros = 0, oddZeros = 0;
-        for (size_t i = 0; i < probe; ++i) {
+        // UTF-16 without a mark holds a zero in the high byte of nearly every character of
+        // an INI file's ASCII names: on the odd bytes when little-endian, the even ones when
+        // big-endian. A stray zero or two in ANSI or UTF-8 text must not turn the whole file
+        // into UTF-16, so one side has to be zero in most pairs and the other side not.
+        const size_t probe = std::min<size_t>(size, 65536), pairs = probe / 2;
+        size_t evenZeros = 0, oddZeros = 0;
+        for (size_t i = 0; i < pairs * 2; ++i) {
             if (bytes[i] == 0) ((i & 1) ? oddZeros : evenZeros)++;
         }
-        if (evenZeros + oddZeros == 0) codePage(CP_ACP, 0);
-        else utf16(0, evenZeros > oddZeros);
+        const bool littleEndian = oddZeros * 2 > pairs && evenZeros * 2 <= pairs;
+        const bool bigEndian = evenZeros * 2 > pairs && oddZeros * 2 <= pairs;
+        if (littleEndian || bigEndian) utf16(0, bigEndian);
+        else codePage(CP_ACP, 0);
     }
     return text;
 }
@@ -245,17 +248,17 @@ std::wstring DecodeTextBytes(const uint8_t* bytes, size_t size) {
 bool ReadWholeFile(const wchar_t* path, std::string& bytes, size_t maxBytes) {
     bytes.clear();
     std::wstring full = Extended(FullPathOf(path));
-    HandleCloser file{CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) return false;
+    FileHandle file{CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+    if (!file) return false;
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.h, &size)) return false;
+    if (!GetFileSizeEx(file.get(), &size)) return false;
     size_t want = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart), maxBytes));
     bytes.resize(want);
     size_t done = 0;
     while (done < want) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(want - done, 1u << 24)), got = 0;
-        if (!ReadFile(file.h, bytes.data() + done, chunk, &got, nullptr) || got == 0) break;
+        if (!ReadFile(file.get(), bytes.data() + done, chunk, &got, nullptr) || got == 0) break;
         done += got;
     }
     bytes.resize(done);
@@ -266,29 +269,29 @@ bool ReplaceFileContents(const wchar_t* path, const void* bytes, size_t size) {
     std::wstring full = FullPathOf(path);
     std::wstring target = Extended(full);
     std::wstring temp;
-    HANDLE h = INVALID_HANDLE_VALUE;
+    FileHandle file;
     DWORD seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
-    for (int attempt = 0; attempt < 16 && h == INVALID_HANDLE_VALUE; ++attempt) {
+    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
         wchar_t suffix[24];
         wsprintfW(suffix, L".%08lx.tmp", static_cast<unsigned long>(seed + attempt * 7919u));
         temp = Extended(full + suffix);
-        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+        file.reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             return false;
     }
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (!file) return false;
 
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     bool ok = true;
     size_t done = 0;
     while (ok && done < size) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 24)), wrote = 0;
-        ok = WriteFile(h, p + done, chunk, &wrote, nullptr) && wrote == chunk;
+        ok = WriteFile(file.get(), p + done, chunk, &wrote, nullptr) && wrote == chunk;
         done += wrote;
     }
-    if (ok) ok = FlushFileBuffers(h) != 0;
+    if (ok) ok = FlushFileBuffers(file.get()) != 0;
     DWORD error = ok ? 0 : GetLastError();
-    CloseHandle(h);
+    file.reset();  // closed before the move, which needs the file free
     if (ok) {
         // The new file keeps the hidden and system marks of the one it replaces.
         DWORD old = GetFileAttributesW(target.c_str());

@@ -9,10 +9,10 @@
 
 class IniDocument {
 public:
-    // Parses text that is already UTF-16.
+    // Parses text that is already UTF-16; lines end with CR LF, LF or CR.
     void Parse(std::wstring_view text);
-    // Decodes file bytes (UTF-16 with or without a byte-order mark, UTF-8 with a mark, else
-    // the ANSI code page) and parses them.
+    // Decodes file bytes (UTF-16 with a byte-order mark, or without one when most of its
+    // high bytes are zero; UTF-8 with a mark; else the ANSI code page) and parses them.
     void ParseBytes(const uint8_t* bytes, size_t size);
     void Clear();
 

@@ -59,19 +59,6 @@ int ParseByteValue(const wchar_t* text, void* buffer, int size) {
     return count;
 }
 
-int ParseProfileInteger(const wchar_t* text) {
-    // Optional blanks, an optional sign, decimal digits; anything else ends the number.
-    // Overlong numbers wrap around in 32 bits, as the profile service's conversion does.
-    const wchar_t* p = text;
-    while (*p && *p <= L' ') ++p;
-    bool negative = false;
-    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
-    uint32_t value = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p) value = value * 10u + static_cast<uint32_t>(*p - L'0');
-    if (negative) value = 0u - value;
-    return static_cast<int>(value);
-}
-
 ProfileExchange::ProfileExchange(bool writing, const wchar_t* path) : SettingsExchange(writing), path_(path ? path : L"") {
     if (writing || path_.empty()) return;
     std::string bytes;
@@ -103,7 +90,7 @@ void ProfileExchange::ExchangeInteger(const wchar_t* key, int& field, int def) {
     // value counts as absent.
     wchar_t buffer[30];
     if (value) CopyProfileValue(*value, buffer, 30);
-    field = value && buffer[0] ? ParseProfileInteger(buffer) : def;
+    field = value && buffer[0] ? ParseLeadingInteger(buffer) : def;
 }
 
 void ProfileExchange::ExchangeShort(const wchar_t* key, int16_t& field, int16_t def) {

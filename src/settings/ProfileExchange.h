@@ -44,5 +44,3 @@ std::wstring FormatByteValue(const void* bytes, int size);
 // Decodes into buffer (at most size bytes, the rest of buffer untouched); returns the
 // number of bytes decoded.
 int ParseByteValue(const wchar_t* text, void* buffer, int size);
-// The integer at the start of a value, as the profile service reads it.
-int ParseProfileInteger(const wchar_t* text);

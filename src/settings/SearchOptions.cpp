@@ -82,6 +82,18 @@ void ResetSearchOptions(SearchCriteria& c) {
 
 // --- SettingsExchange: the operations every source shares ---
 
+int ParseLeadingInteger(const wchar_t* text) {
+    const wchar_t* p = text;
+    while (*p && *p <= L' ') ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
+    // Overlong numbers wrap around in 32 bits, as the profile service's conversion does.
+    uint32_t value = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p) value = value * 10u + static_cast<uint32_t>(*p - L'0');
+    if (negative) value = 0u - value;
+    return static_cast<int>(value);
+}
+
 void SettingsExchange::ExchangeCount(const wchar_t* key, int& field, int def) { ExchangeInteger(key, field, def); }
 
 void SettingsExchange::ExchangeFlag(const wchar_t* key, int& field, int def) { ExchangeInteger(key, field, def); }

@@ -141,6 +141,11 @@ public:
     virtual void DeleteValue(const wchar_t* key) = 0;                                           // slot 8
 };
 
+// The integer at the start of a value, as both sources of settings read one: white space
+// and control characters skipped, an optional sign, decimal digits up to the first other
+// character; 0 when there are none.
+int ParseLeadingInteger(const wchar_t* text);
+
 void ResetSearchOptions(SearchCriteria& criteria);
 void ExchangeSearchOptions(SettingsExchange& exchange, SearchOptions& options);
 void MigrateWildcards(wchar_t* text);            // text buffer of kTextCapacity units

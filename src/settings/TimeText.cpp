@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "settings/Calendar.h"
 #include "settings/SearchOptions.h"
 
 namespace {
@@ -19,13 +20,9 @@ int NumberAt(const wchar_t* text, size_t pos, size_t width) {
     return static_cast<int>(wcstol(part, nullptr, 10));
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
 bool ValidCalendar(int day, int month, int year, int hour, int minute, int second) {
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1) return false;
-    int days = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
-    if (day > days) return false;
+    if (day > DaysInMonth(year, month)) return false;
     return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
 }
 

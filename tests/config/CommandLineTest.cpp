@@ -7,6 +7,7 @@
 
 #include "TempTree.h"
 #include "settings/CommandLine.h"
+#include "settings/ProfileExchange.h"
 #include "settings/Settings.h"
 
 using namespace testsupport;
@@ -31,7 +32,7 @@ StringList MakeList(const Args& args) {
 
 }  // namespace
 
-TEST(SplitCommandLine, SplitsAsSpecified) {
+TEST(SplitCommandLine, BlanksSeparateAndEitherQuoteGroups) {
     struct Case {
         const wchar_t* text;
         Args args;
@@ -165,4 +166,42 @@ TEST(ApplyCommandLine, PrecedenceFromSettingsToSingleBaseFolder) {
     EXPECT_STREQ(options->BaseFolder, L"");
     EXPECT_EQ(options->MaxNumOfFiles, 5);
     EXPECT_EQ(owner.RecentConfigFiles.Count(), 1);
+}
+
+TEST(IntegerValues, CommandLineAndSettingsFileReadTheSameNumber) {
+    const struct {
+        const wchar_t* text;
+        int expected;
+    } cases[] = {
+        {L"42", 42},
+        {L"-17", -17},
+        {L"+5", 5},
+        {L"12abc", 12},
+        {L"abc", 0},
+        {L"0x1F", 0},
+        {L"- 5", 0},
+        {L"\t7", 7},
+        {L"\x01\x1F 9", 9},  // control characters count as blanks
+        {L"2147483647", 2147483647},
+        {L"2147483648", INT32_MIN},  // wraps around in 32 bits
+        {L"99999999999", static_cast<int>(99999999999LL & 0xFFFFFFFF)},
+    };
+    TempTree tree;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.text));
+        EXPECT_EQ(ParseLeadingInteger(c.text), c.expected);
+
+        StringList list = MakeList({L"/SearchMode", c.text});
+        CommandLineExchange fromArguments(list);
+        int value = 12345;
+        fromArguments.ExchangeInteger(L"SearchMode", value, -1);
+        EXPECT_EQ(value, c.expected);
+
+        // Quoted, so that the file keeps the blanks and control characters in front.
+        tree.Write(L"t.cfg", Utf16Bytes(L"[General]\r\nSearchMode=\"" + std::wstring(c.text) + L"\"\r\n", true));
+        ProfileExchange fromFile(false, tree.Path(L"t.cfg").c_str());
+        value = 12345;
+        fromFile.ExchangeInteger(L"SearchMode", value, -1);
+        EXPECT_EQ(value, c.expected);
+    }
 }

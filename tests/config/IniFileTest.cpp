@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TempTree.h"
+#include "settings/Handles.h"
 #include "settings/IniFile.h"
 #include "settings/ProfileExchange.h"
 
@@ -91,6 +92,52 @@ TEST(IniDocument, DecodesEveryEncodingItMayMeet) {
     for (const Case& c : cases) EXPECT_EQ(Lookup(FromBytes(c.bytes), L"general", L"name"), c.expected) << c.what;
 }
 
+TEST(IniDocument, StrayZerosAndAnyLineEndKeepEveryKey) {
+    // Read from real files, as a settings or configuration file is.
+    using namespace std::string_literals;
+    const std::string le = Utf16Bytes(L"[General]\r\nA=1\r\nB=caf\u00e9\r\nC=3\r\n");
+    std::string be;
+    for (size_t i = 0; i < le.size(); i += 2) be += std::string{le[i + 1], le[i]};
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const wchar_t* b;  // the value of B; A and C are always 1 and 3
+    } cases[] = {
+        {"ANSI, one zero in a comment", "[General]\r\nA=1\r\n;x\0y\r\nB=caf\xE9\r\nC=3\r\n"s, L"caf\u00e9"},
+        {"ANSI, one zero ending a value", "[General]\r\nA=1\r\nB=two\0\r\nC=3"s, L"two"},
+        {"ANSI padded with zeros", std::string("[General]\r\nA=1\r\nB=x\r\nC=3\r\n") + std::string(300, '\0'), L"x"},
+        {"UTF-8 with a mark, one zero", "\xEF\xBB\xBF[General]\r\nA=1\0\r\nB=caf\xC3\xA9\r\nC=3\r\n"s,
+         L"caf\u00e9"},
+        {"UTF-16LE without a mark", le, L"caf\u00e9"},
+        {"UTF-16BE without a mark", be, L"caf\u00e9"},
+        {"CR alone", "[General]\rA=1\rB=x\rC=3\r", L"x"},
+        {"LF alone", "[General]\nA=1\nB=x\nC=3", L"x"},
+        {"CR, LF and CR LF mixed", "[General]\r\nA=1\nB=x\rC=3\r\n\r\n", L"x"},
+        {"CR LF CR", "[General]\r\n\rA=1\r\r\nB=x\n\rC=3", L"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree({{L"t.cfg", c.bytes}});
+        ProfileExchange in(false, tree.Path(L"t.cfg").c_str());
+        wchar_t a[16], b[16], x[16];
+        in.ExchangeText(L"A", a, L"absent", 16);
+        in.ExchangeText(L"B", b, L"absent", 16);
+        in.ExchangeText(L"C", x, L"absent", 16);
+        EXPECT_STREQ(a, L"1");
+        EXPECT_STREQ(b, c.b);
+        EXPECT_STREQ(x, L"3");
+        // Nothing but the three keys (and the comment): no line of zeros became a key.
+        const IniDocument::Section* general = in.Document().FindSection(L"General");
+        if (!general) {
+            ADD_FAILURE() << "no section General";
+            continue;
+        }
+        size_t keys = 0;
+        for (const IniDocument::Entry& e : general->Entries) keys += e.Key.empty() || e.Key[0] != L';';
+        EXPECT_EQ(keys, 3u);
+    }
+}
+
 TEST(IniDocument, EditsKeepOrderAndSerializeOnce) {
     IniDocument doc;
     doc.Set(L"General", L"B", L"1");
@@ -131,12 +178,12 @@ TEST(ReplaceFileContents, ReplacesInOneStepAndLeavesNothingBehind) {
     EXPECT_EQ(tree.Read(L"s.cfg"), "new");
     // Only the file itself is in the folder: the temporary file took its place.
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((tree.Root() + L"\\*").c_str(), &fd);
+    FindHandle find{FindFirstFileW((tree.Root() + L"\\*").c_str(), &fd)};
+    ASSERT_TRUE(find);
     int files = 0;
     do {
         if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    } while (FindNextFileW(find.get(), &fd));
     EXPECT_EQ(files, 1);
 }
 
@@ -153,7 +200,5 @@ TEST(ReplaceFileContents, AFailureKeepsTheOldFile) {
     EXPECT_FALSE(ReplaceFileContents(missing.c_str(), "new", 3));
     EXPECT_EQ(GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((tree.Root() + L"\\*.tmp").c_str(), &fd);
-    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
-    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    EXPECT_FALSE(FindHandle{FindFirstFileW((tree.Root() + L"\\*.tmp").c_str(), &fd)});
 }

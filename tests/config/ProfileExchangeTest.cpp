@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "TestTimes.h"
 #include "settings/ProfileExchange.h"
 
 using namespace testsupport;
@@ -145,10 +146,7 @@ TEST(ProfileExchange, BytesAsHexPairs) {
 TEST(ProfileExchange, TimesGoThroughTheirTextForm) {
     TempTree tree;
     std::wstring path = tree.Path(L"t.cfg");
-    SYSTEMTIME st{2012, 3, 0, 5, 14, 7, 9, 0};
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    OptionTime t = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    OptionTime t = FileTimeOf(2012, 3, 5, 14, 7, 9);
     {
         ProfileExchange out(true, path.c_str());
         out.ExchangeTime(L"FileTimeCreated1", t, nullptr);

@@ -6,11 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "NullCallbacks.h"
 #include "TempTree.h"
 #include "engine/ContentSearch.h"
 #include "engine/SearchEngine.h"
 
-class TestCallbacks : public EngineCallbacks {
+class TestCallbacks : public testsupport::NullCallbacks {
 public:
     SearchEngine* Engine = nullptr;
     int Pumps = 0;
@@ -19,11 +20,6 @@ public:
         ++Pumps;
         if (Engine && StopAfterPumps >= 0 && Pumps >= StopAfterPumps) Engine->StopFlag = 1;
     }
-    void FolderStarted(const wchar_t*) override {}
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
-    void AddEntry(const FoundEntry&) override {}
-    void AddFolderSummary(const FolderSummaryInput&) override {}
 };
 
 struct Criteria {

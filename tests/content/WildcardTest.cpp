@@ -223,8 +223,8 @@ TEST(FastSearch, WildcardAgreesWithThePlainMatcher) {
 }
 
 TEST_F(ContentTest, BlockScanWindowsAgreeWithAReferenceScan) {
-    // The windows as defined: the first holds bytes 0-8,191, each later one the last
-    // 2,048 bytes of the one before and the next 8,192. Or reports the first value found
+    // The scan reads a file in windows: the first holds bytes 0-8,191, each later one the
+    // last 2,048 bytes of the one before and the next 8,192. Or reports the first value found
     // in the first window holding any; And needs every value within one window and
     // reports the last value's position there.
     std::mt19937 random(99);

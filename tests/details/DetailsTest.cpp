@@ -5,23 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "NullCallbacks.h"
 #include "TempTree.h"
 #include "engine/FileDetails.h"
 #include "engine/SearchEngine.h"
 
+using testsupport::NullCallbacks;
 using testsupport::TempTree;
 
 namespace {
-
-class NullCallbacks : public EngineCallbacks {
-public:
-    void PumpMessages() override {}
-    void FolderStarted(const wchar_t*) override {}
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
-    void AddEntry(const FoundEntry&) override {}
-    void AddFolderSummary(const FolderSummaryInput&) override {}
-};
 
 DirEntry MakeEntry(const std::wstring& name, uint64_t size, uint32_t attributes = FILE_ATTRIBUTE_ARCHIVE) {
     DirEntry entry{};
@@ -218,7 +210,7 @@ TEST(EntryModified, ChangeTimeOfFilesAndFolders) {
     EXPECT_EQ(ReadEntryModifiedTime(L""), 0u);
 }
 
-// The change time read through an open handle, as the entry-modified time is defined.
+// The entry-modified time is the change time of the entry: here read through an open handle.
 uint64_t ChangeTimeThroughHandle(const std::wstring& path) {
     HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "NullCallbacks.h"
+#include "TestTimes.h"
 #include "engine/SearchEngine.h"
+#include "settings/Handles.h"
 
-class NullCallbacks : public EngineCallbacks {
-public:
-    void PumpMessages() override {}
-    void FolderStarted(const wchar_t*) override {}
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
-    void AddEntry(const FoundEntry&) override {}
-    void AddFolderSummary(const FolderSummaryInput&) override {}
-};
+using testsupport::FileTimeOf;
+using testsupport::NewYorkZone;
+using testsupport::NullCallbacks;
+using testsupport::ToFileTime;
+using testsupport::ToValue;
+using testsupport::UtcZone;
 
 inline DirEntry MakeEntry(const wchar_t* name, uint64_t size, uint32_t attributes = 0x20, uint64_t created = 0,
                           uint64_t written = 0, uint64_t accessed = 0) {
@@ -29,48 +29,6 @@ inline DirEntry MakeEntry(const wchar_t* name, uint64_t size, uint32_t attribute
     e.SizeLow = static_cast<uint32_t>(size);
     wcsncpy(e.Name, name, kPathCapacity - 1);
     return e;
-}
-
-inline uint64_t ToValue(const FILETIME& ft) {
-    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
-inline FILETIME ToFileTime(uint64_t value) {
-    return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
-}
-
-// A calendar time as a FILETIME value, no zone conversion.
-inline uint64_t TimeOf(int year, int month, int day, int hour, int minute, int second = 0) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    FILETIME ft{};
-    SystemTimeToFileTime(&st, &ft);
-    return ToValue(ft);
-}
-
-// Eastern time: UTC-5, daylight saving UTC-4 from the second Sunday of March to the
-// first Sunday of November, both at 02:00.
-inline TIME_ZONE_INFORMATION NewYorkZone() {
-    TIME_ZONE_INFORMATION tz{};
-    tz.Bias = 300;
-    tz.StandardBias = 0;
-    tz.DaylightBias = -60;
-    tz.StandardDate = SYSTEMTIME{0, 11, 0, 1, 2, 0, 0, 0};
-    tz.DaylightDate = SYSTEMTIME{0, 3, 0, 2, 2, 0, 0, 0};
-    wcscpy(tz.StandardName, L"Eastern Standard Time");
-    wcscpy(tz.DaylightName, L"Eastern Daylight Time");
-    return tz;
-}
-
-inline TIME_ZONE_INFORMATION UtcZone() {
-    TIME_ZONE_INFORMATION tz{};
-    wcscpy(tz.StandardName, L"UTC");
-    return tz;
 }
 
 inline DirEntry FromFindData(const WIN32_FIND_DATAW& fd) {
@@ -92,12 +50,11 @@ inline DirEntry FromFindData(const WIN32_FIND_DATAW& fd) {
 inline std::vector<DirEntry> ListFolder(const std::wstring& folder) {
     std::vector<DirEntry> entries;
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return entries;
+    FindHandle find{FindFirstFileW((folder + L"\\*").c_str(), &fd)};
+    if (!find) return entries;
     do {
         if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0) entries.push_back(FromFindData(fd));
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
+    } while (FindNextFileW(find.get(), &fd));
     return entries;
 }
 

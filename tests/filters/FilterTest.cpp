@@ -225,8 +225,8 @@ TEST(TimeCondition, TodayStartsAtLocalMidnight) {
 }
 
 TEST(TimeCondition, RangeEndsAreExclusive) {
-    const uint64_t start = TimeOf(2024, 3, 1, 8, 0);
-    const uint64_t end = TimeOf(2024, 3, 5, 8, 0);
+    const uint64_t start = FileTimeOf(2024, 3, 1, 8, 0);
+    const uint64_t end = FileTimeOf(2024, 3, 5, 8, 0);
     const TIME_ZONE_INFORMATION utc = UtcZone();
     const TimeCondition range = MakeTimeCondition(kTimeRange, 0, start, end, &utc);
     EXPECT_FALSE(PassesTimeCondition(range, start));
@@ -243,19 +243,19 @@ TEST(TimeCondition, RangeConvertsEachEndWithItsOwnDaylightRule) {
     const TIME_ZONE_INFORMATION ny = NewYorkZone();
     // Summer: local midnight is 04:00 UTC; winter: 05:00 UTC.
     const TimeCondition summer =
-        MakeTimeCondition(kTimeRange, 0, TimeOf(2024, 7, 1, 0, 0), TimeOf(2024, 7, 2, 0, 0), &ny);
-    EXPECT_EQ(summer.Start, TimeOf(2024, 7, 1, 4, 0));
-    EXPECT_EQ(summer.End, TimeOf(2024, 7, 2, 4, 0));
-    EXPECT_FALSE(PassesTimeCondition(summer, TimeOf(2024, 7, 1, 3, 30), &ny));
-    EXPECT_TRUE(PassesTimeCondition(summer, TimeOf(2024, 7, 1, 4, 30), &ny));
+        MakeTimeCondition(kTimeRange, 0, FileTimeOf(2024, 7, 1, 0, 0), FileTimeOf(2024, 7, 2, 0, 0), &ny);
+    EXPECT_EQ(summer.Start, FileTimeOf(2024, 7, 1, 4, 0));
+    EXPECT_EQ(summer.End, FileTimeOf(2024, 7, 2, 4, 0));
+    EXPECT_FALSE(PassesTimeCondition(summer, FileTimeOf(2024, 7, 1, 3, 30), &ny));
+    EXPECT_TRUE(PassesTimeCondition(summer, FileTimeOf(2024, 7, 1, 4, 30), &ny));
     // A range from winter into summer: start and end shift by different offsets.
     const TimeCondition mixed =
-        MakeTimeCondition(kTimeRange, 0, TimeOf(2024, 1, 10, 0, 0), TimeOf(2024, 7, 10, 0, 0), &ny);
-    EXPECT_EQ(mixed.Start, TimeOf(2024, 1, 10, 5, 0));
-    EXPECT_EQ(mixed.End, TimeOf(2024, 7, 10, 4, 0));
-    EXPECT_FALSE(PassesTimeCondition(mixed, TimeOf(2024, 1, 10, 4, 59), &ny));
-    EXPECT_TRUE(PassesTimeCondition(mixed, TimeOf(2024, 7, 10, 3, 59), &ny));
-    EXPECT_FALSE(PassesTimeCondition(mixed, TimeOf(2024, 7, 10, 4, 0), &ny));
+        MakeTimeCondition(kTimeRange, 0, FileTimeOf(2024, 1, 10, 0, 0), FileTimeOf(2024, 7, 10, 0, 0), &ny);
+    EXPECT_EQ(mixed.Start, FileTimeOf(2024, 1, 10, 5, 0));
+    EXPECT_EQ(mixed.End, FileTimeOf(2024, 7, 10, 4, 0));
+    EXPECT_FALSE(PassesTimeCondition(mixed, FileTimeOf(2024, 1, 10, 4, 59), &ny));
+    EXPECT_TRUE(PassesTimeCondition(mixed, FileTimeOf(2024, 7, 10, 3, 59), &ny));
+    EXPECT_FALSE(PassesTimeCondition(mixed, FileTimeOf(2024, 7, 10, 4, 0), &ny));
 }
 
 struct LocalCase {
@@ -274,32 +274,32 @@ const LocalCase kNightShift[] = {
 TEST(TimeCondition, DateAndTimeWindowCrossingMidnight) {
     const TIME_ZONE_INFORMATION utc = UtcZone();
     const TimeCondition night =
-        MakeTimeCondition(kTimeDateAndTimeRanges, 0, TimeOf(2024, 1, 1, 22, 0), TimeOf(2024, 1, 31, 6, 0), &utc);
+        MakeTimeCondition(kTimeDateAndTimeRanges, 0, FileTimeOf(2024, 1, 1, 22, 0), FileTimeOf(2024, 1, 31, 6, 0), &utc);
     for (const auto& c : kNightShift) {
         const int year = c.month == 12 ? 2023 : 2024;
-        EXPECT_EQ(PassesTimeCondition(night, TimeOf(year, c.month, c.day, c.hour, c.minute), &utc), c.passes)
+        EXPECT_EQ(PassesTimeCondition(night, FileTimeOf(year, c.month, c.day, c.hour, c.minute), &utc), c.passes)
             << c.month << "-" << c.day << " " << c.hour << ":" << c.minute;
     }
     // A plain time window inside each day.
     const TimeCondition office =
-        MakeTimeCondition(kTimeDateAndTimeRanges, 0, TimeOf(2024, 3, 4, 9, 0), TimeOf(2024, 3, 8, 17, 0), &utc);
-    EXPECT_TRUE(PassesTimeCondition(office, TimeOf(2024, 3, 6, 12, 0), &utc));
-    EXPECT_FALSE(PassesTimeCondition(office, TimeOf(2024, 3, 6, 18, 0), &utc));
-    EXPECT_FALSE(PassesTimeCondition(office, TimeOf(2024, 3, 6, 8, 0), &utc));
-    EXPECT_FALSE(PassesTimeCondition(office, TimeOf(2024, 3, 9, 12, 0), &utc));
+        MakeTimeCondition(kTimeDateAndTimeRanges, 0, FileTimeOf(2024, 3, 4, 9, 0), FileTimeOf(2024, 3, 8, 17, 0), &utc);
+    EXPECT_TRUE(PassesTimeCondition(office, FileTimeOf(2024, 3, 6, 12, 0), &utc));
+    EXPECT_FALSE(PassesTimeCondition(office, FileTimeOf(2024, 3, 6, 18, 0), &utc));
+    EXPECT_FALSE(PassesTimeCondition(office, FileTimeOf(2024, 3, 6, 8, 0), &utc));
+    EXPECT_FALSE(PassesTimeCondition(office, FileTimeOf(2024, 3, 9, 12, 0), &utc));
 }
 
 TEST(TimeCondition, DateAndTimeWindowUsesLocalTimeOfTheEntrysDate) {
     const TIME_ZONE_INFORMATION ny = NewYorkZone();
     // Every day from 09:00 to 17:00 New York time, all year.
     const TimeCondition office =
-        MakeTimeCondition(kTimeDateAndTimeRanges, 0, TimeOf(2024, 1, 1, 9, 0), TimeOf(2024, 12, 31, 17, 0), &ny);
+        MakeTimeCondition(kTimeDateAndTimeRanges, 0, FileTimeOf(2024, 1, 1, 9, 0), FileTimeOf(2024, 12, 31, 17, 0), &ny);
     // 13:30 UTC is 09:30 in summer (inside) but 08:30 in winter (outside).
-    EXPECT_TRUE(PassesTimeCondition(office, TimeOf(2024, 7, 15, 13, 30), &ny));
-    EXPECT_FALSE(PassesTimeCondition(office, TimeOf(2024, 1, 15, 13, 30), &ny));
+    EXPECT_TRUE(PassesTimeCondition(office, FileTimeOf(2024, 7, 15, 13, 30), &ny));
+    EXPECT_FALSE(PassesTimeCondition(office, FileTimeOf(2024, 1, 15, 13, 30), &ny));
     // 21:30 UTC is 17:30 in summer (outside) but 16:30 in winter (inside).
-    EXPECT_FALSE(PassesTimeCondition(office, TimeOf(2024, 7, 15, 21, 30), &ny));
-    EXPECT_TRUE(PassesTimeCondition(office, TimeOf(2024, 1, 15, 21, 30), &ny));
+    EXPECT_FALSE(PassesTimeCondition(office, FileTimeOf(2024, 7, 15, 21, 30), &ny));
+    EXPECT_TRUE(PassesTimeCondition(office, FileTimeOf(2024, 1, 15, 21, 30), &ny));
 }
 
 TEST(EntryPath, JoinsFolderAndNameWithinTheLimit) {

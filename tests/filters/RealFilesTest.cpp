@@ -40,7 +40,7 @@ protected:
     }
 };
 
-const int64_t kOld = static_cast<int64_t>(TimeOf(2020, 6, 1, 12, 0));
+const int64_t kOld = static_cast<int64_t>(FileTimeOf(2020, 6, 1, 12, 0));
 
 TEST_F(RealFilesTest, AttributesAndSizes) {
     TempTree tree({
@@ -120,7 +120,7 @@ TEST_F(RealFilesTest, LastMinutesWithFileInTheFuture) {
 
 // The local wall-clock time given as the UTC FILETIME value a file stores.
 int64_t StoredTime(int year, int month, int day, int hour, int minute) {
-    const FILETIME local = ToFileTime(TimeOf(year, month, day, hour, minute));
+    const FILETIME local = ToFileTime(FileTimeOf(year, month, day, hour, minute));
     SYSTEMTIME localSt, utcSt;
     FileTimeToSystemTime(&local, &localSt);
     TzSpecificLocalTimeToSystemTime(nullptr, &localSt, &utcSt);
@@ -137,8 +137,8 @@ TEST_F(RealFilesTest, DateAndTimeRangesAcrossMidnight) {
         {L"february.txt", "x", 0, StoredTime(2024, 2, 1, 1, 0)},
     });
     engine.Criteria.FileTimeModified = kTimeDateAndTimeRanges;
-    engine.Criteria.FileTimeModified1 = TimeOf(2024, 1, 1, 22, 0);
-    engine.Criteria.FileTimeModified2 = TimeOf(2024, 1, 31, 6, 0);
+    engine.Criteria.FileTimeModified1 = FileTimeOf(2024, 1, 1, 22, 0);
+    engine.Criteria.FileTimeModified2 = FileTimeOf(2024, 1, 31, 6, 0);
     EXPECT_EQ(Kept(tree), Names({L"late.txt", L"early.txt"}));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TempTree.h"
+#include "TestTimes.h"
 #include "results/Format.h"
 #include "settings/SearchOptions.h"
 
@@ -173,28 +174,6 @@ TEST(FormatHexRow, GroupsAndSpacing) {
     EXPECT_LT(FormatHexRow(bytes, 1, out), kHexRowCapacity);
 }
 
-uint64_t TimeOf(int year, int month, int day, int hour, int minute, int second = 0) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    FILETIME ft{};
-    SystemTimeToFileTime(&st, &ft);
-    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
-TIME_ZONE_INFORMATION NewYorkZone() {
-    TIME_ZONE_INFORMATION tz{};
-    tz.Bias = 300;
-    tz.DaylightBias = -60;
-    tz.StandardDate = SYSTEMTIME{0, 11, 0, 1, 2, 0, 0, 0};
-    tz.DaylightDate = SYSTEMTIME{0, 3, 0, 2, 2, 0, 0, 0};
-    return tz;
-}
-
 std::wstring TimeIn(uint64_t utc, bool gmt, const TIME_ZONE_INFORMATION* zone) {
     wchar_t out[kTimeTextCapacity];
     const int length = FormatTimeIn(utc, gmt, zone, out);
@@ -213,16 +192,16 @@ TEST(FormatTime, ShortDateAndTime) {
     const Case cases[] = {
         {0, true, nullptr, L""},
         {0, false, &ny, L""},
-        {TimeOf(2026, 12, 13, 13, 45, 34), true, nullptr, L"12/13/2026 1:45:34 PM"},
-        {TimeOf(1986, 1, 1, 0, 0), true, nullptr, L"1/1/1986 12:00:00 AM"},
-        {TimeOf(1985, 12, 31, 23, 59, 59), true, nullptr, L""},
+        {FileTimeOf(2026, 12, 13, 13, 45, 34), true, nullptr, L"12/13/2026 1:45:34 PM"},
+        {FileTimeOf(1986, 1, 1, 0, 0), true, nullptr, L"1/1/1986 12:00:00 AM"},
+        {FileTimeOf(1985, 12, 31, 23, 59, 59), true, nullptr, L""},
         // West of Greenwich the same instant is still 1985.
-        {TimeOf(1986, 1, 1, 0, 0), false, &ny, L""},
-        {TimeOf(1986, 1, 1, 3, 0), true, &ny, L"1/1/1986 3:00:00 AM"},
+        {FileTimeOf(1986, 1, 1, 0, 0), false, &ny, L""},
+        {FileTimeOf(1986, 1, 1, 3, 0), true, &ny, L"1/1/1986 3:00:00 AM"},
         // Each date is shifted by the offset in force on that date.
-        {TimeOf(2024, 7, 1, 12, 0), false, &ny, L"7/1/2024 8:00:00 AM"},
-        {TimeOf(2024, 1, 15, 12, 0), false, &ny, L"1/15/2024 7:00:00 AM"},
-        {TimeOf(2024, 7, 1, 12, 0), true, &ny, L"7/1/2024 12:00:00 PM"},
+        {FileTimeOf(2024, 7, 1, 12, 0), false, &ny, L"7/1/2024 8:00:00 AM"},
+        {FileTimeOf(2024, 1, 15, 12, 0), false, &ny, L"1/15/2024 7:00:00 AM"},
+        {FileTimeOf(2024, 7, 1, 12, 0), true, &ny, L"7/1/2024 12:00:00 PM"},
         // Beyond the calendar range.
         {0x8000000000000000ull, true, nullptr, L""},
         {0xFFFFFFFFFFFFFFFFull, false, nullptr, L""},
@@ -233,7 +212,7 @@ TEST(FormatTime, ShortDateAndTime) {
 }
 
 TEST(FormatTime, ReadsTheLivePreferenceAtEachCall) {
-    const uint64_t summer = TimeOf(2024, 7, 1, 12, 0);
+    const uint64_t summer = FileTimeOf(2024, 7, 1, 12, 0);
     wchar_t out[kTimeTextCapacity];
     {
         SearchOptions options;  // becomes the live record
@@ -261,8 +240,8 @@ TEST(FormatTime, AsBytesTheSameText) {
         switch (random() % 6) {
             case 0: utc = random(); break;
             case 1: utc = random() % 4; break;
-            case 2: utc = TimeOf(1985, 12, 31, 0, 0) + random() % (2 * 24 * 3600 * 10000000ull); break;
-            default: utc = TimeOf(1986, 1, 1, 0, 0) + random() % (TimeOf(2040, 1, 1, 0, 0) - TimeOf(1986, 1, 1, 0, 0));
+            case 2: utc = FileTimeOf(1985, 12, 31, 0, 0) + random() % (2 * 24 * 3600 * 10000000ull); break;
+            default: utc = FileTimeOf(1986, 1, 1, 0, 0) + random() % (FileTimeOf(2040, 1, 1, 0, 0) - FileTimeOf(1986, 1, 1, 0, 0));
         }
         wchar_t out[kTimeTextCapacity];
         const int length = FormatTime(utc, out);
@@ -283,7 +262,7 @@ TEST(FormatTime, SystemZoneShiftsEachDateByItsOwnOffset) {
     const uint64_t daylight = static_cast<int64_t>(zone.Bias + zone.DaylightBias) * minute;
     // One of these dates falls in daylight saving time, the other does not, in either hemisphere.
     int daylightDates = 0;
-    for (uint64_t utc : {TimeOf(2024, 7, 1, 12, 0), TimeOf(2024, 1, 15, 12, 0)}) {
+    for (uint64_t utc : {FileTimeOf(2024, 7, 1, 12, 0), FileTimeOf(2024, 1, 15, 12, 0)}) {
         const std::wstring local = TimeIn(utc, false, nullptr);
         const bool isDaylight = local == TimeIn(utc - daylight, true, nullptr);
         EXPECT_TRUE(isDaylight || local == TimeIn(utc - standard, true, nullptr)) << Narrow(local);

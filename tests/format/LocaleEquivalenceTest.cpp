@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "TestTimes.h"
 #include "engine/LocalTime.h"
 #include "results/DateTimeText.h"
 #include "results/Format.h"
 #include "results/NumberText.h"
 #include "results/ZoneOffsets.h"
 
+using testsupport::FileTimeOf;
 using testsupport::Narrow;
 
 namespace {
@@ -158,20 +160,6 @@ TEST(LayOutNumber, LeavesTheDisputedCasesToTheService) {
 }
 
 // ---------------------------------------------------------------- calendar fields
-
-uint64_t FileTimeOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    FILETIME ft{};
-    EXPECT_TRUE(SystemTimeToFileTime(&st, &ft));
-    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
 
 TEST(SplitFileTime, MatchesFileTimeToSystemTime) {
     std::mt19937_64 random(5);

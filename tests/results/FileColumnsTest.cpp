@@ -189,6 +189,23 @@ TEST_F(FileColumnsTest, FullPathJoinsAndGivesUpAt260) {
     EXPECT_STREQ(path, L"");
     EXPECT_EQ(list.Rename(*row, L"x"), static_cast<unsigned long>(ERROR_FILENAME_EXCED_RANGE));
     EXPECT_STREQ(row->Name, L"123456");
+
+    // A folder that already ends in a backslash gets none added, so its limit is one
+    // character of name further: 15 + 244 = 259 fits, 15 + 245 does not.
+    const std::wstring share = L"\\\\server\\share\\";
+    ASSERT_EQ(share.size(), 15u);
+    row = AddFile(list, {std::wstring(244, L'n'), share});
+    EXPECT_TRUE(list.FullPath(*row, path));
+    EXPECT_EQ(std::wstring(path), share + std::wstring(244, L'n'));
+    row = AddFile(list, {std::wstring(245, L'n'), share});
+    EXPECT_FALSE(list.FullPath(*row, path));
+    EXPECT_STREQ(path, L"");
+    // The same name under the folder without its backslash takes one more character.
+    row = AddFile(list, {std::wstring(244, L'n'), share.substr(0, 14)});
+    EXPECT_TRUE(list.FullPath(*row, path));
+    EXPECT_EQ(std::wstring(path), share + std::wstring(244, L'n'));
+    row = AddFile(list, {std::wstring(245, L'n'), share.substr(0, 14)});
+    EXPECT_FALSE(list.FullPath(*row, path));
 }
 
 TEST_F(FileColumnsTest, RenameAndRefreshRemoved) {

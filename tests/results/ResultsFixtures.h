@@ -10,25 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "TestTimes.h"
 #include "results/FileResultsList.h"
 #include "results/ResultsView.h"
 #include "settings/SearchOptions.h"
 
 namespace resultstest {
 
-// 2026-03-01 12:34:56 UTC and friends, as FILETIME values.
-inline uint64_t FileTimeOf(int year, int month, int day, int hour, int minute, int second) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
+using testsupport::FileTimeOf;
 
 struct RowInfo {
     std::wstring name;

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "TestTimes.h"
 #include "settings/KeyTable.h"
 #include "settings/SearchOptions.h"
+
+using testsupport::FileTimeOf;
 
 namespace {
 
@@ -91,20 +94,6 @@ const wchar_t kExpectedWalk[] =
     L"FileTimeAccessed1 M\nFileTimeAccessed2 M\nFileTimeModified1 M\nFileTimeModified2 M\nFileTimeCreated1 M\n"
     L"FileTimeCreated2 M\n";
 
-OptionTime MakeTime(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = y;
-    st.wMonth = mo;
-    st.wDay = d;
-    st.wHour = h;
-    st.wMinute = mi;
-    st.wSecond = s;
-    st.wMilliseconds = ms;
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
 std::wstring Joined(std::vector<std::wstring> entries) {
     StringList list;
     for (auto& e : entries) list.Append(e.c_str());
@@ -168,7 +157,7 @@ TEST(KeyWalk, WriteThenReadRestoresEveryKey) {
     a.SummaryFileSizeUnit = 5;
     a.MaxMRU = 3;
     a.NewWildcardMode = 1;
-    a.FileTimeCreated2 = MakeTime(2012, 3, 5, 14, 7, 9);
+    a.FileTimeCreated2 = FileTimeOf(2012, 3, 5, 14, 7, 9);
     MapExchange ex(true);
     ExchangeSearchOptions(ex, a);
     EXPECT_EQ(ex.values[L"FileTimeCreated2"], L"05-03-2012 14:07:09");
@@ -268,8 +257,8 @@ TEST(SearchOptionsRecord, ResetTouchesOnlyTheCriteriaItShould) {
 }
 
 TEST(SettingsExchangeBase, TimeReadingRules) {
-    const OptionTime kept = MakeTime(2000, 1, 2, 3, 4, 5);
-    const OptionTime def = MakeTime(2020, 6, 7, 8, 9, 10);
+    const OptionTime kept = FileTimeOf(2000, 1, 2, 3, 4, 5);
+    const OptionTime def = FileTimeOf(2020, 6, 7, 8, 9, 10);
     struct Case {
         const wchar_t* text;  // nullptr: key absent
         bool withDefault;
@@ -278,12 +267,12 @@ TEST(SettingsExchangeBase, TimeReadingRules) {
         {nullptr, true, def},
         {nullptr, false, kept},
         {L"", true, def},
-        {L"05-03-2012", true, MakeTime(2012, 3, 5, 0, 0, 0)},  // date alone: midnight
+        {L"05-03-2012", true, FileTimeOf(2012, 3, 5, 0, 0, 0)},  // date alone: midnight
         {L"05-03-201", true, kept},                             // nine characters
         {L"31-02-2012 10:00:00", true, kept},                   // no such day
-        {L"29-02-2012 10:00:00", true, MakeTime(2012, 2, 29, 10, 0, 0)},
-        {L"05/03/2012    14:07:09", true, MakeTime(2012, 3, 5, 14, 7, 9)},
-        {L"05-03-2012 14:07", true, MakeTime(2012, 3, 5, 0, 0, 0)},  // six left: no time of day
+        {L"29-02-2012 10:00:00", true, FileTimeOf(2012, 2, 29, 10, 0, 0)},
+        {L"05/03/2012    14:07:09", true, FileTimeOf(2012, 3, 5, 14, 7, 9)},
+        {L"05-03-2012 14:07", true, FileTimeOf(2012, 3, 5, 0, 0, 0)},  // six left: no time of day
         {L"05-03-2012 24:00:00", true, kept},
         {L"xx-03-2012", true, kept},
     };
@@ -297,14 +286,14 @@ TEST(SettingsExchangeBase, TimeReadingRules) {
 }
 
 TEST(SettingsExchangeBase, TimeRoundTripLosesOnlyMilliseconds) {
-    OptionTime t = MakeTime(1999, 12, 31, 23, 59, 58, 765);
+    OptionTime t = FileTimeOf(1999, 12, 31, 23, 59, 58, 765);
     MapExchange ex(true);
     ex.ExchangeTime(L"T", t, nullptr);
     EXPECT_EQ(ex.values[L"T"], L"31-12-1999 23:59:58");
     ex.Writing = false;
     OptionTime back = 0;
     ex.ExchangeTime(L"T", back, nullptr);
-    EXPECT_EQ(back, MakeTime(1999, 12, 31, 23, 59, 58));
+    EXPECT_EQ(back, FileTimeOf(1999, 12, 31, 23, 59, 58));
 }
 
 TEST(SettingsExchangeBase, CountShortKeepsTheLowBits) {

@@ -2,13 +2,15 @@
 
 #include <atomic>
 
+#include "settings/Handles.h"
+
 namespace testsupport {
 namespace {
 
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    FindHandle find{FindFirstFileW((folder + L"\\*").c_str(), &fd)};
+    if (find) {
         do {
             std::wstring name = fd.cFileName;
             if (name == L"." || name == L"..") continue;
@@ -20,8 +22,8 @@ void RemoveTree(const std::wstring& folder) {
                 RemoveDirectoryW(full.c_str());
             else
                 DeleteFileW(full.c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
+        } while (FindNextFileW(find.get(), &fd));
+        find.reset();
     }
     SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
     RemoveDirectoryW(folder.c_str());
@@ -65,14 +67,13 @@ void TempTree::Add(const TreeItem& item) {
         WriteFileBytes(full, item.content);
     }
     if (item.modifiedUtc) {
-        HANDLE h = CreateFileW(full.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
+        FileHandle file{CreateFileW(full.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+        if (file) {
             FILETIME ft;
             ft.dwLowDateTime = static_cast<DWORD>(item.modifiedUtc);
             ft.dwHighDateTime = static_cast<DWORD>(item.modifiedUtc >> 32);
-            SetFileTime(h, &ft, &ft, &ft);
-            CloseHandle(h);
+            SetFileTime(file.get(), &ft, &ft, &ft);
         }
     }
     if (item.attributes) {
@@ -86,25 +87,22 @@ void TempTree::Write(const std::wstring& relative, const std::string& bytes) { A
 std::string TempTree::Read(const std::wstring& relative) const { return ReadFileBytes(Path(relative)); }
 
 std::string ReadFileBytes(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return {};
+    FileHandle file{CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr)};
+    if (!file) return {};
     std::string out;
     char buf[65536];
     DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
-    CloseHandle(h);
+    while (ReadFile(file.get(), buf, sizeof buf, &got, nullptr) && got) out.append(buf, got);
     return out;
 }
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     MakeParents(path);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    FileHandle file{CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)};
+    if (!file) return false;
     DWORD written = 0;
-    bool ok = bytes.empty() || WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-    return ok;
+    return bytes.empty() || WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 std::string Utf16Bytes(const std::wstring& text, bool withBom) {
