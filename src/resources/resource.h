@@ -132,3 +132,118 @@
 #define IDM_RECENT_FILE_FIRST 48500
 #define IDM_RECENT_FILE_LAST 48510
 #define IDM_CLEAR_RECENT_FILES 48599
+
+// ---- Dialog controls ----------------------------------------------------------------
+// A language file translates a dialog's controls by these numbers ("dialog_<template>",
+// key = control id), so they never change. Numbers repeat between dialogs; each name
+// carries its dialog. Unnamed labels use IDC_STATIC and are never translated by number.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+
+// Search Options (IDD_SEARCH_OPTIONS). IDOK is "&Start Search", IDCANCEL "&Close".
+#define IDC_OPT_SEARCH_MODE_LABEL 1070
+#define IDC_OPT_SEARCH_MODE 1071
+#define IDC_OPT_DUP_NAMES_MODE 1080       // shown only in Duplicate Names Search
+#define IDC_OPT_DUP_NAMES_COMPARE 1081    // shown only in Duplicate Names Search
+#define IDC_OPT_BASE_FOLDERS_LABEL 1007
+#define IDC_OPT_BASE_FOLDERS 1005
+#define IDC_OPT_BROWSE_BASE 1006
+#define IDC_OPT_EXCLUDED_FOLDERS_LABEL 1015
+#define IDC_OPT_EXCLUDED_FOLDERS 1063
+#define IDC_OPT_BROWSE_EXCLUDED 1032
+#define IDC_OPT_FILES_WILDCARD_LABEL 1008
+#define IDC_OPT_FILES_WILDCARD 1010
+#define IDC_OPT_SUBFOLDERS_WILDCARD_LABEL 1009
+#define IDC_OPT_SUBFOLDERS_WILDCARD 1011
+#define IDC_OPT_EXCLUDE_FILES_LABEL 1072
+#define IDC_OPT_EXCLUDE_FILES 1039
+#define IDC_OPT_EXCLUDE_FILES_MODE 1079
+#define IDC_OPT_CONTAINS_FLAG 1075        // contains / does not contain
+#define IDC_OPT_CONTENT_KIND 1038         // none, text, binary, wildcard
+#define IDC_OPT_CONTENT_VALUE 1068
+#define IDC_OPT_CASE_SENSITIVE 1062
+#define IDC_OPT_MULTI_VALUES 1074
+#define IDC_OPT_MULTI_VALUES_AND_OR 1078
+#define IDC_OPT_STREAMS_MODE 1076
+#define IDC_OPT_SIZE_GROUP 1022
+#define IDC_OPT_USE_SIZE_AT_LEAST 1016
+#define IDC_OPT_SIZE_AT_LEAST 1017
+#define IDC_OPT_SIZE_AT_LEAST_UNIT 1018
+#define IDC_OPT_USE_SIZE_AT_MOST 1019
+#define IDC_OPT_SIZE_AT_MOST 1020
+#define IDC_OPT_SIZE_AT_MOST_UNIT 1021
+#define IDC_OPT_SCAN_SUBFOLDERS 1012
+#define IDC_OPT_SUBFOLDER_DEPTH 1067
+#define IDC_OPT_SCAN_NTFS_LINKS 1077
+#define IDC_OPT_FIND_FILES 1013
+#define IDC_OPT_FIND_FOLDERS 1014
+#define IDC_OPT_ATTRIBUTES_GROUP 1023
+#define IDC_OPT_READ_ONLY_LABEL 1024
+#define IDC_OPT_READ_ONLY 1025
+#define IDC_OPT_SYSTEM_LABEL 1026
+#define IDC_OPT_SYSTEM 1027
+#define IDC_OPT_HIDDEN_LABEL 1028
+#define IDC_OPT_HIDDEN 1029
+#define IDC_OPT_ARCHIVE_LABEL 1030
+#define IDC_OPT_ARCHIVE 1031
+#define IDC_OPT_COMPRESSED_LABEL 1033
+#define IDC_OPT_COMPRESSED 1034
+#define IDC_OPT_ENCRYPTED_LABEL 1035
+#define IDC_OPT_ENCRYPTED 1036
+#define IDC_OPT_TIME_GROUP 1040
+// Three time lines (created, modified, accessed), each seven consecutive numbers from
+// its label on: label, condition, XX count, from date, from time, to date, to time.
+#define IDC_OPT_TIME_LINE_STEP 7
+#define IDC_OPT_CREATED_LABEL 1041
+#define IDC_OPT_CREATED_CONDITION 1042
+#define IDC_OPT_CREATED_XX 1043
+#define IDC_OPT_CREATED_FROM_DATE 1044
+#define IDC_OPT_CREATED_FROM_TIME 1045
+#define IDC_OPT_CREATED_TO_DATE 1046
+#define IDC_OPT_CREATED_TO_TIME 1047
+#define IDC_OPT_MODIFIED_LABEL 1048
+#define IDC_OPT_MODIFIED_CONDITION 1049
+#define IDC_OPT_MODIFIED_XX 1050
+#define IDC_OPT_MODIFIED_FROM_DATE 1051
+#define IDC_OPT_MODIFIED_FROM_TIME 1052
+#define IDC_OPT_MODIFIED_TO_DATE 1053
+#define IDC_OPT_MODIFIED_TO_TIME 1054
+#define IDC_OPT_ACCESSED_LABEL 1055
+#define IDC_OPT_ACCESSED_CONDITION 1056
+#define IDC_OPT_ACCESSED_XX 1057
+#define IDC_OPT_ACCESSED_FROM_DATE 1058
+#define IDC_OPT_ACCESSED_FROM_TIME 1059
+#define IDC_OPT_ACCESSED_TO_DATE 1060
+#define IDC_OPT_ACCESSED_TO_TIME 1061
+#define IDC_OPT_USE_MAX_FILES 1064
+#define IDC_OPT_MAX_FILES 1065
+#define IDC_OPT_MAX_FILES_LABEL 1066
+#define IDC_OPT_RESET 1069
+
+// Column Settings (IDD_COLUMN_SETTINGS), with IDOK and IDCANCEL.
+#define IDC_COLS_EXPLANATION 1000
+#define IDC_COLS_LIST 1001
+#define IDC_COLS_WIDTH_LABEL 1002
+#define IDC_COLS_MOVE_UP 1003
+#define IDC_COLS_MOVE_DOWN 1004
+#define IDC_COLS_WIDTH 1005
+#define IDC_COLS_SHOW 1006
+#define IDC_COLS_HIDE 1007
+#define IDC_COLS_DEFAULT 1008
+
+// Properties (IDD_PROPERTIES), with IDOK. Two hidden prototypes whose style, class and
+// rectangle every shown label and text box copies.
+#define IDC_PROPS_TEXT_PROTOTYPE 1000
+#define IDC_PROPS_LABEL_PROTOTYPE 1001
+
+// About (IDD_ABOUT), with IDOK and the program icon.
+#define IDC_ABOUT_PRODUCT 1002
+#define IDC_ABOUT_WEB_LINK 1004
+#define IDC_ABOUT_TRANSLATION_LABEL 1005
+#define IDC_ABOUT_TRANSLATOR 1006
+
+// Exception report (IDD_EXCEPTION_REPORT). IDOK is "Continue", IDCANCEL "Terminate
+// Application".
+#define IDC_EXCEPTION_REPORT 1002
+#define IDC_EXCEPTION_COPY 3
