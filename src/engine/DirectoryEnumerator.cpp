@@ -96,6 +96,27 @@ void EntryFromFindData(const WIN32_FIND_DATAW& data, DirEntry& entry) {
     wmemset(entry.ShortName + s, 0, 14 - s);
 }
 
+bool ListOwnEntry(const wchar_t* folder, DirEntry& entry) {
+    if (!folder || !folder[0]) return false;
+    const size_t length = wcslen(folder);
+    if (length > static_cast<size_t>(kEnumPathLimit) || folder[length - 1] == L'\\' || folder[length - 1] == L'/')
+        return false;
+    const std::wstring path = VerbatimPath(folder);
+    if (path.empty()) return false;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool found = false;
+    do {
+        const wchar_t* n = data.cFileName;
+        if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+        EntryFromFindData(data, entry);
+        found = true;
+    } while (!found && FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
 void DirectoryEnumerator::Close() {
     if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
     find_ = INVALID_HANDLE_VALUE;

@@ -36,6 +36,11 @@ private:
 // zero-filled to the end of their buffers.
 void EntryFromFindData(const WIN32_FIND_DATAW& data, DirEntry& entry);
 
+// The directory entry of the folder itself, listed through its "\\?\" form: the first
+// entry that is not "." or "..". False when there is none, as for a drive root or a path
+// that ends in a backslash.
+bool ListOwnEntry(const wchar_t* folder, DirEntry& entry);
+
 // folder + "\" (unless folder is empty or ends with one) + name into out, which holds
 // kEnumPathLimit + 1 units; returns the length, or -1 when it would exceed the limit.
 int JoinEnumPath(const wchar_t* folder, const wchar_t* name, wchar_t* out);

@@ -320,7 +320,7 @@ void FolderWalk::FolderVisit(const wchar_t* folder, int depth, bool subfolderPas
     // stopped, with whatever was counted so far.
     if (engine_.Criteria.SearchMode == kModeSummary) {
         subtree.Add(own);
-        ReportSummary(folder, depth, level, own, subtree, self);
+        ReportSummary(folder, depth, own, subtree, self);
         parent.Add(subtree);
     }
 }
@@ -448,23 +448,14 @@ bool FolderWalk::ListOnce(Level& level, const wchar_t* folder, int inlinePattern
     return true;
 }
 
-__attribute__((noinline)) void FolderWalk::ReportSummary(const wchar_t* folder, int depth, Level& level,
+__attribute__((noinline)) void FolderWalk::ReportSummary(const wchar_t* folder, int depth,
                                                          const FolderTotals& own, const FolderTotals& subtree,
                                                          const DirEntry* self) {
     // A subfolder's own entry is the one its parent's listing returned. A base folder's
     // comes from listing its path; a drive root has none.
     DirEntry listed{};
     if (!self || plan_ == ListingPlan::Separate) {
-        DirEntry e;
-        if (level.Enumerator.Open(L"", folder, false)) {
-            while (level.Enumerator.Next(e)) {
-                if (!IsDotName(e.Name)) {
-                    listed = e;
-                    break;
-                }
-            }
-            level.Enumerator.Close();
-        }
+        ListOwnEntry(folder, listed);
         self = &listed;
     }
     FolderSummaryInput input{folder, &own, &subtree, self, depth};

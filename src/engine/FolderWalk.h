@@ -71,8 +71,8 @@ private:
     void MatchedSubfolder(Level& level, const wchar_t* folder, int depth, FolderTotals& totals, FolderTotals* own);
     void PassedSubfolder(Level& level, const wchar_t* folder, int depth, FolderTotals& totals);
     void HandleEntry(const DirEntry& entry, const wchar_t* folder, FolderTotals& totals);
-    void ReportSummary(const wchar_t* folder, int depth, Level& level, const FolderTotals& own,
-                       const FolderTotals& subtree, const DirEntry* self);
+    void ReportSummary(const wchar_t* folder, int depth, const FolderTotals& own, const FolderTotals& subtree,
+                       const DirEntry* self);
     bool SeenBefore(const wchar_t* name);
     void RememberSeen(const wchar_t* name);
     void ResetSeen();
