@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times a Standard search with default wildcards, and the same search with every
-# non-content filter in use, against a bare FindFirstFileW walk of the same tree under
-# the project's Wine, and prints the medians and their ratios.
+# Times searches of one tree against a bare FindFirstFileW walk of the same tree under
+# the project's Wine, and prints the medians and their ratios: a Standard search with
+# default wildcards, the same with every non-content filter in use, with one and with
+# three file wildcards, and a Summary search.
 #   bench/walk.sh [RUNS]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -32,27 +33,31 @@ wtree="Z:$(echo "$tree" | tr '/' '\\')"
 
 run() { scripts/wine-env wine64 "build/bench/bench_$1.exe" "$wtree" "${@:2}" </dev/null 2>/dev/null | tr -d '\r'; }
 
-# One warm-up each, then alternate so both see the same cache state.
+# Each case is the walk_engine arguments (none: a Standard search with default wildcards).
+cases=("" "filters" "files=*.h" "files=*.h;*.c;*.hpp" "summary")
+names=("engine" "every filter" "*.h" "*.h;*.c;*.hpp" "summary")
+# One warm-up each, then alternate so that all see the same cache state.
 run walk_bare >/dev/null
-run walk_engine >/dev/null
-run walk_engine filters >/dev/null
+for c in "${cases[@]}"; do run walk_engine $c >/dev/null; done
+ms() { echo "$1" | sed -n 's/.*ms=\([0-9.]*\).*/\1/p'; }
 bare=()
-engine=()
-filters=()
+declare -A times
 for _ in $(seq 1 "$runs"); do
     b=$(run walk_bare)
-    e=$(run walk_engine)
-    f=$(run walk_engine filters)
-    echo "bare:    $b"
-    echo "engine:  $e"
-    echo "filters: $f"
-    bare+=("$(echo "$b" | sed -n 's/.*ms=\([0-9.]*\).*/\1/p')")
-    engine+=("$(echo "$e" | sed -n 's/.*ms=\([0-9.]*\).*/\1/p')")
-    filters+=("$(echo "$f" | sed -n 's/.*ms=\([0-9.]*\).*/\1/p')")
+    line="bare: $b"
+    bare+=("$(ms "$b")")
+    for i in "${!cases[@]}"; do
+        e=$(run walk_engine ${cases[$i]})
+        line="$line | ${names[$i]}: $e"
+        times[$i]="${times[$i]:-} $(ms "$e")"
+    done
+    echo "$line"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 mb=$(median "${bare[@]}")
-me=$(median "${engine[@]}")
-mf=$(median "${filters[@]}")
-awk -v b="$mb" -v e="$me" 'BEGIN { printf "median bare %.1f ms, engine %.1f ms, ratio engine/bare %.2f\n", b, e, e / b }'
-awk -v b="$mb" -v f="$mf" 'BEGIN { printf "median bare %.1f ms, engine with every filter %.1f ms, ratio filters/bare %.2f\n", b, f, f / b }'
+echo "median bare walk ${mb} ms"
+for i in "${!cases[@]}"; do
+    # shellcheck disable=SC2086
+    me=$(median ${times[$i]})
+    awk -v n="${names[$i]}" -v b="$mb" -v e="$me" 'BEGIN { printf "median %-16s %8.1f ms, ratio to bare %.2f\n", n, e, e / b }'
+done

@@ -1,6 +1,6 @@
-// A Standard search with default wildcards over a tree, counting the reported entries.
-// Prints "files=N ms=T" like walk_bare.
-//   walk_engine FOLDER [filters]
+// A search over a tree, counting the reported entries (files in Standard mode, folder
+// rows in Summary mode). Prints "files=N ms=T" like walk_bare.
+//   walk_engine FOLDER [filters] [files=PATTERNS] [subfolders=PATTERNS] [summary]
 // With "filters" the search also runs every test of the entry filter except the content
 // test (exclusion list, both size bounds, the six attribute conditions, the three time
 // conditions), with values every ordinary entry passes, so no test is cut short by an
@@ -25,7 +25,7 @@ public:
     void DuplicateCheckStarted() override {}
     void DuplicateCheckProgress(int, int) override {}
     void AddEntry(const FoundEntry&) override { ++Files; }
-    void AddFolderSummary(const FolderSummaryInput&) override {}
+    void AddFolderSummary(const FolderSummaryInput&) override { ++Files; }
 };
 
 OptionTime LocalTimeOf(int year, int month, int day, int hour, int minute, int second, int ms) {
@@ -71,7 +71,7 @@ void SetEveryFilter(SearchCriteria& c) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        fwprintf(stderr, L"usage: walk_engine FOLDER\n");
+        fwprintf(stderr, L"usage: walk_engine FOLDER [filters] [files=PATTERNS] [subfolders=PATTERNS] [summary]\n");
         return 2;
     }
     SearchOptions live;
@@ -79,7 +79,13 @@ int wmain(int argc, wchar_t** argv) {
     SearchEngine engine(counter);
     wcsncpy(engine.Criteria.BaseFolder, argv[1], kTextCapacity - 1);
     engine.Criteria.UseMaxNumOfFiles = 0;
-    if (argc > 2 && wcscmp(argv[2], L"filters") == 0) SetEveryFilter(engine.Criteria);
+    for (int i = 2; i < argc; ++i) {
+        if (wcscmp(argv[i], L"filters") == 0) SetEveryFilter(engine.Criteria);
+        else if (wcscmp(argv[i], L"summary") == 0) engine.Criteria.SearchMode = kModeSummary;
+        else if (wcsncmp(argv[i], L"files=", 6) == 0) wcsncpy(engine.Criteria.FilesWildcard, argv[i] + 6, kTextCapacity - 1);
+        else if (wcsncmp(argv[i], L"subfolders=", 11) == 0)
+            wcsncpy(engine.Criteria.SubfoldersWildcard, argv[i] + 11, kTextCapacity - 1);
+    }
     LARGE_INTEGER f, a, b;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&a);

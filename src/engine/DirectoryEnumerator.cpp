@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "engine/FullPath.h"
 #include "engine/Wildcard.h"
 
 int JoinEnumPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
@@ -20,33 +21,56 @@ int JoinEnumPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
 bool DirectoryEnumerator::Open(const wchar_t* folder, const wchar_t* pattern, bool filter) {
     Close();
     // Longer search paths are not listed at all (the enumeration works on paths of at
-    // most 322 characters).
-    if (JoinEnumPath(folder ? folder : L"", pattern ? pattern : L"", searchPath_) < 0) return false;
-    const wchar_t* last = searchPath_;
-    for (const wchar_t* p = searchPath_; *p; ++p)
+    // most 322 characters); the limit applies to the path as the walk builds it.
+    wchar_t built[kEnumPathLimit + 1];
+    if (JoinEnumPath(folder ? folder : L"", pattern ? pattern : L"", built) < 0) return false;
+    const wchar_t* last = built;
+    for (const wchar_t* p = built; *p; ++p)
         if (*p == L'\\' || *p == L'/') last = p + 1;
-    pattern_ = last;
+    wcscpy(pattern_, last);
     filter_ = filter;
-    find_ = FindFirstFileW(searchPath_, &data_);
+
+    // The folder is listed through its "\\?\" form, so that a folder whose name ends in a
+    // dot or a blank, or reads like a device ("aux"), is listed as itself rather than
+    // trimmed or redirected. A pattern that itself ends in a dot or a blank keeps the
+    // ordinary form: only there does the system read "*." as "no extension".
+    const size_t patternLength = wcslen(pattern_);
+    const bool ordinary = last == built || (patternLength > 0 && (pattern_[patternLength - 1] == L'.' ||
+                                                                   pattern_[patternLength - 1] == L' '));
+    if (ordinary) {
+        searchPath_.assign(built);
+    } else {
+        searchPath_ = VerbatimPath(std::wstring(built, last - built).c_str());
+        if (searchPath_.empty()) return false;
+        if (searchPath_.back() != L'\\') searchPath_.push_back(L'\\');
+        searchPath_.append(pattern_, patternLength);
+    }
+    find_ = FindFirstFileW(searchPath_.c_str(), &data_);
     pending_ = find_ != INVALID_HANDLE_VALUE;
     return pending_;
 }
 
-bool DirectoryEnumerator::Next(DirEntry& entry) {
+const WIN32_FIND_DATAW* DirectoryEnumerator::NextData() {
     for (;;) {
         if (!pending_) {
             if (find_ == INVALID_HANDLE_VALUE || !FindNextFileW(find_, &data_)) {
                 Close();
-                return false;
+                return nullptr;
             }
         }
         pending_ = false;
         // The system matches the pattern against the 8.3 alias as well ("*.txt" returns
         // "a.txt2" through "A~1.TXT"), so the long name is checked again here.
         if (filter_ && !FileNameMatch(data_.cFileName, pattern_)) continue;
-        EntryFromFindData(data_, entry);
-        return true;
+        return &data_;
     }
+}
+
+bool DirectoryEnumerator::Next(DirEntry& entry) {
+    const WIN32_FIND_DATAW* data = NextData();
+    if (!data) return false;
+    EntryFromFindData(*data, entry);
+    return true;
 }
 
 void EntryFromFindData(const WIN32_FIND_DATAW& data, DirEntry& entry) {
@@ -72,8 +96,57 @@ void EntryFromFindData(const WIN32_FIND_DATAW& data, DirEntry& entry) {
     wmemset(entry.ShortName + s, 0, 14 - s);
 }
 
+bool ListOwnEntry(const wchar_t* folder, DirEntry& entry) {
+    if (!folder || !folder[0]) return false;
+    const size_t length = wcslen(folder);
+    if (length > static_cast<size_t>(kEnumPathLimit) || folder[length - 1] == L'\\' || folder[length - 1] == L'/')
+        return false;
+    const std::wstring path = VerbatimPath(folder);
+    if (path.empty()) return false;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool found = false;
+    do {
+        const wchar_t* n = data.cFileName;
+        if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
+        EntryFromFindData(data, entry);
+        found = true;
+    } while (!found && FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
 void DirectoryEnumerator::Close() {
     if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
     find_ = INVALID_HANDLE_VALUE;
     pending_ = false;
+}
+
+bool LongNameFilterDecides(const wchar_t* pattern) {
+    // Which names the system's own pattern listing returns depends on the system: Windows
+    // turns "?" into a wildcard that never matches a dot and "*" before a dot into one that
+    // stops at the last dot, trims a trailing dot or blank in ordinary paths, and folds
+    // case with the volume's own table; Wine's matcher misses "*?" and, after a "*", a
+    // match that overlaps an earlier attempt ("*aa" against "aaa"). Outside those corners
+    // every name whose long name matches under FileNameMatch is returned by the system as
+    // well, so filtering a listing of "*" gives the same entries.
+    size_t length = 0;
+    const wchar_t* tail = pattern;  // the literal text after the last "*"
+    for (const wchar_t* p = pattern; *p; ++p, ++length) {
+        const wchar_t c = *p;
+        if (c < 0x20 || c > 0x7E || wcschr(L"?\\/:<>\"|", c)) return false;
+        if (c == L'*') tail = p + 1;
+    }
+    if (length > 0 && (pattern[length - 1] == L'.' || pattern[length - 1] == L' ')) return false;
+    if (tail == pattern) return true;
+    // A tail with a border (a proper prefix equal to a suffix, letter case aside) could
+    // be matched by overlapping attempts.
+    const size_t n = wcslen(tail);
+    for (size_t k = 1; k < n; ++k) {
+        bool border = true;
+        for (size_t i = 0; i < k && border; ++i) border = FoldUpper(tail[i]) == FoldUpper(tail[n - k + i]);
+        if (border) return false;
+    }
+    return true;
 }

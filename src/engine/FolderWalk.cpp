@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "engine/FileDetails.h"
+#include "engine/HeldListing.h"
 #include "engine/ListTokenizer.h"
 #include "engine/SearchEngine.h"
 #include "engine/Wildcard.h"
@@ -48,13 +49,7 @@ const wchar_t* LastElement(const wchar_t* path) {
 
 bool IsDotName(const wchar_t* name) { return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)); }
 
-// Stands in for listing entries that no pass after the first needs to look at.
-const DirEntry kSkippedEntry = [] {
-    DirEntry e{};
-    e.Attributes = kAttrDirectory;
-    e.Name[0] = L'.';
-    return e;
-}();
+ListingPlan gListingPlan = ListingPlan::Shared;
 
 }  // namespace
 
@@ -121,92 +116,51 @@ bool ExcludedFolders::Hits(const wchar_t* folder) const {
 // --- One depth of the walk ---
 
 // Everything a folder visit needs lives here rather than on the stack, reused from folder
-// to folder at the same depth. A listing made with the pattern "*" is remembered as the
-// qualifying subfolders plus the count of other entries between them, so that later
-// passes over the same folder replay it (same entries, same order, same number of
-// PumpMessages calls) instead of asking the file system again.
+// to folder at the same depth.
 struct FolderWalk::Level {
-    struct CachedFolder {
-        DirEntry Entry;
-        uint32_t SkippedBefore;
-    };
-
-    DirectoryEnumerator Enumerator;
-    DirEntry Current;
     wchar_t Path[kEnumPathLimit + 1];  // the folder visited at this depth (below the base)
-    std::vector<CachedFolder> Folders;
-    uint32_t SkippedAfter = 0;
-    bool CacheValid = false;
-
-    enum class Mode { Live, Capture, Replay } CursorMode = Mode::Live;
-    size_t ReplayIndex = 0;
-    uint32_t SkipsLeft = 0;
-    uint32_t Pending = 0;
-
-    void BeginLive(const wchar_t* folder, const wchar_t* pattern, bool filter) {
-        CursorMode = Mode::Live;
-        Enumerator.Open(folder, pattern, filter);
-    }
-    void BeginCapture(const wchar_t* folder, const wchar_t* pattern, bool filter) {
-        CursorMode = Mode::Capture;
-        Folders.clear();
-        Pending = 0;
-        CacheValid = false;
-        Enumerator.Open(folder, pattern, filter);
-    }
-    void BeginReplay() {
-        CursorMode = Mode::Replay;
-        ReplayIndex = 0;
-        SkipsLeft = Folders.empty() ? SkippedAfter : Folders[0].SkippedBefore;
-    }
-    void End() { Enumerator.Close(); }
-
-    template <typename QualifiesFn>
-    const DirEntry* Next(QualifiesFn qualifies) {
-        if (CursorMode == Mode::Replay) {
-            if (SkipsLeft > 0) {
-                --SkipsLeft;
-                return &kSkippedEntry;
-            }
-            if (ReplayIndex >= Folders.size()) return nullptr;
-            const DirEntry* e = &Folders[ReplayIndex++].Entry;
-            SkipsLeft = ReplayIndex < Folders.size() ? Folders[ReplayIndex].SkippedBefore : SkippedAfter;
-            return e;
-        }
-        if (!Enumerator.Next(Current)) {
-            if (CursorMode == Mode::Capture) {
-                SkippedAfter = Pending;
-                CacheValid = true;
-            }
-            return nullptr;
-        }
-        if (CursorMode == Mode::Capture) {
-            if (qualifies(Current)) {
-                Folders.push_back({Current, Pending});
-                Pending = 0;
-            } else {
-                ++Pending;
-            }
-        }
-        return &Current;
-    }
+    DirectoryEnumerator Enumerator;
+    DirEntry Current;                  // the entry being handled at this depth
+    // What the folder's single listing of "*" left for the passes after the first one
+    // it served: one per file pattern, one per subfolder pattern, then the pass through
+    // all subfolders.
+    bool Listed = false;
+    HeldEntries Held;
+    std::vector<HeldPass> FilePasses;
+    std::vector<HeldPass> SubfolderPasses;
 };
 
-FolderWalk::FolderWalk(SearchEngine& engine) : engine_(engine) {}
+void SetListingPlan(ListingPlan plan) { gListingPlan = plan; }
+
+FolderWalk::FolderWalk(SearchEngine& engine) : engine_(engine), plan_(gListingPlan) {}
 
 FolderWalk::~FolderWalk() = default;
 
 FolderWalk::Level& FolderWalk::At(int depth) {
-    while (static_cast<int>(levels_.size()) <= depth) levels_.push_back(std::make_unique<Level>());
+    while (static_cast<int>(levels_.size()) <= depth) {
+        levels_.push_back(std::make_unique<Level>());
+        levels_.back()->FilePasses.resize(filePatterns_.size());
+        levels_.back()->SubfolderPasses.resize(subfolderPatterns_.size() + 1);
+    }
     return *levels_[depth];
 }
 
 bool FolderWalk::Stopped() const { return engine_.StopFlag != 0; }
 
-bool FolderWalk::Qualifies(const DirEntry& e) const {
-    if (!(e.Attributes & kAttrDirectory) || IsDotName(e.Name)) return false;
+// As many PumpMessages calls as the entries a listing of its own would have returned
+// there, each followed by the check for a stop.
+bool FolderWalk::Pump(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        engine_.Callbacks.PumpMessages();
+        if (Stopped()) return false;
+    }
+    return true;
+}
+
+bool FolderWalk::Qualifies(uint32_t attributes, const wchar_t* name) const {
+    if (!(attributes & kAttrDirectory) || IsDotName(name)) return false;
     // Junctions, symbolic links and mount points can loop or reach the same files twice.
-    return engine_.Criteria.ScanNTFSLinks || !(e.Attributes & kAttrReparsePoint);
+    return engine_.Criteria.ScanNTFSLinks || !(attributes & kAttrReparsePoint);
 }
 
 bool FolderWalk::MayDescend(int depth) const {
@@ -214,15 +168,32 @@ bool FolderWalk::MayDescend(int depth) const {
     return c.ScanSubfolders && (c.SubFolderDepth == 0 || depth < c.SubFolderDepth);
 }
 
+// Whether folder\pattern stays within the enumeration limit; a pattern that does not
+// yields nothing in that folder.
+bool FolderWalk::Fits(size_t folderLength, bool separator, const Pattern& pattern) {
+    return folderLength + (separator ? 1 : 0) + pattern.Length <= static_cast<size_t>(kEnumPathLimit);
+}
+
+bool FolderWalk::Matches(const wchar_t* name, const Pattern& pattern) {
+    return pattern.From == Pattern::Source::Star || FileNameMatch(name, pattern.Text);
+}
+
 void FolderWalk::Run() {
     const SearchCriteria& c = engine_.Criteria;
+    const bool separate = plan_ == ListingPlan::Separate;
 
-    auto split = [](const wchar_t* text, std::vector<Pattern>& out) {
+    auto split = [separate](const wchar_t* text, std::vector<Pattern>& out) {
         out.clear();
         ListTokenizer tok(text, L";,");
-        Pattern p;
+        Pattern p{};
         while (tok.Next(p.Text, kTokenCapacity)) {
-            p.Star = wcscmp(p.Text, L"*") == 0;
+            p.Length = wcslen(p.Text);
+            if (separate)
+                p.From = Pattern::Source::System;
+            else if (wcscmp(p.Text, L"*") == 0)
+                p.From = Pattern::Source::Star;
+            else
+                p.From = LongNameFilterDecides(p.Text) ? Pattern::Source::Filter : Pattern::Source::System;
             out.push_back(p);
         }
     };
@@ -230,6 +201,27 @@ void FolderWalk::Run() {
     split(c.SubfoldersWildcard, subfolderPatterns_);
     allStars_ = wcscmp(c.SubfoldersWildcard, L"*") == 0;
     excluded_.Prepare(c.ExcludedFolder);
+
+    // Several patterns can match one name ("*.txt;*.TXT"), which is handled once. Of the
+    // patterns served by the single listing, a name goes to the first that matches; the
+    // names-seen list is needed only where a pattern lists the folder on its own.
+    bool systemBefore = false;
+    seenInUse_ = false;
+    for (size_t k = 0; k < filePatterns_.size(); ++k) {
+        Pattern& p = filePatterns_[k];
+        p.LookUpSeen = k > 0 && (systemBefore || p.From == Pattern::Source::System);
+        systemBefore = systemBefore || p.From == Pattern::Source::System;
+        seenInUse_ = seenInUse_ || p.LookUpSeen;
+    }
+    bool lookUpAfter = false;
+    for (size_t k = filePatterns_.size(); k-- > 0;) {
+        filePatterns_[k].KeepSeen = lookUpAfter;
+        lookUpAfter = lookUpAfter || filePatterns_[k].LookUpSeen;
+    }
+    subfoldersFromListing_ = !separate && !allStars_;
+    for (const Pattern& p : subfolderPatterns_)
+        subfoldersFromListing_ = subfoldersFromListing_ || p.From != Pattern::Source::System;
+    levels_.clear();
 
     std::unique_ptr<wchar_t[]> bases(new wchar_t[kTextCapacity]);
     bases[0] = 0;
@@ -250,10 +242,11 @@ void FolderWalk::Run() {
         if (!base[0]) continue;
         DeriveRootPath(base, root, kPathCapacity + 1);
         engine_.ClusterSize = DetermineClusterSize(root);
+        path_.StartBase(base);
         FolderTotals discarded{};
-        FolderVisit(base, 0, true, discarded);
+        FolderVisit(base, 0, true, discarded, nullptr);
     }
-    for (auto& level : levels_) level->End();
+    for (auto& level : levels_) level->Enumerator.Close();
 }
 
 // --- Names already handled in this folder (several file patterns) ---
@@ -310,44 +303,16 @@ void FolderWalk::RememberSeen(const wchar_t* name) {
 
 // --- The walk ---
 
-void FolderWalk::FolderVisit(const wchar_t* folder, int depth, bool subfolderPass, FolderTotals& parent) {
+void FolderWalk::FolderVisit(const wchar_t* folder, int depth, bool subfolderPass, FolderTotals& parent,
+                             const DirEntry* self) {
     if (excluded_.Hits(folder)) return;
     engine_.Callbacks.FolderStarted(folder);
 
     Level& level = At(depth);
-    level.CacheValid = false;
-    const bool severalPatterns = filePatterns_.size() > 1;
-    if (severalPatterns) ResetSeen();
+    level.Listed = false;
+    if (seenInUse_) ResetSeen();
     FolderTotals own{}, subtree{};
-    const int findFiles = engine_.Criteria.FindFiles;
-    auto qualifies = [this](const DirEntry& e) { return Qualifies(e); };
-
-    for (size_t k = 0; k < filePatterns_.size(); ++k) {
-        const Pattern& pattern = filePatterns_[k];
-        if (pattern.Star && level.CacheValid)
-            level.BeginReplay();
-        else if (pattern.Star && subfolderPass)
-            level.BeginCapture(folder, pattern.Text, true);
-        else
-            level.BeginLive(folder, pattern.Text, true);
-        const bool lastPattern = k + 1 == filePatterns_.size();
-        while (const DirEntry* e = level.Next(qualifies)) {
-            engine_.Callbacks.PumpMessages();
-            if (Stopped()) {
-                level.End();
-                return;
-            }
-            if (e->IsDirectory() || !findFiles) continue;
-            if (severalPatterns) {
-                // Two patterns can both match one name ("*.txt;*.TXT"): list it once. The
-                // last pattern's names are never looked up again, so they are not kept.
-                if (k > 0 && SeenBefore(e->Name)) continue;
-                if (!lastPattern) RememberSeen(e->Name);
-            }
-            HandleEntry(*e, folder, own);
-        }
-    }
-    if (Stopped()) return;
+    if (!FilePasses(level, folder, subfolderPass, own) || Stopped()) return;
 
     if (subfolderPass) SubfolderPass(folder, depth, subtree, &own);
 
@@ -355,84 +320,229 @@ void FolderWalk::FolderVisit(const wchar_t* folder, int depth, bool subfolderPas
     // stopped, with whatever was counted so far.
     if (engine_.Criteria.SearchMode == kModeSummary) {
         subtree.Add(own);
-        ReportSummary(folder, depth, level, own, subtree);
+        ReportSummary(folder, depth, own, subtree, self);
         parent.Add(subtree);
     }
 }
 
-__attribute__((noinline)) void FolderWalk::ReportSummary(const wchar_t* folder, int depth, Level& level,
-                                                         const FolderTotals& own, const FolderTotals& subtree) {
-    // The folder's own entry comes from listing its path; a drive root has none.
-    DirEntry self{};
-    DirEntry e;
-    if (level.Enumerator.Open(L"", folder, false)) {
-        while (level.Enumerator.Next(e)) {
-            if (!IsDotName(e.Name)) {
-                self = e;
-                break;
+// The file passes, one per FilesWildcard pattern in order; false when stopped.
+bool FolderWalk::FilePasses(Level& level, const wchar_t* folder, bool subfolderPass, FolderTotals& own) {
+    const int findFiles = engine_.Criteria.FindFiles;
+    for (size_t k = 0; k < filePatterns_.size(); ++k) {
+        const Pattern& pattern = filePatterns_[k];
+        if (pattern.From == Pattern::Source::System) {
+            level.Enumerator.Open(folder, pattern.Text, true);
+            while (level.Enumerator.Next(level.Current)) {
+                engine_.Callbacks.PumpMessages();
+                if (Stopped()) {
+                    level.Enumerator.Close();
+                    return false;
+                }
+                if (level.Current.IsDirectory() || !findFiles) continue;
+                if (pattern.LookUpSeen && SeenBefore(level.Current.Name)) continue;
+                if (pattern.KeepSeen) RememberSeen(level.Current.Name);
+                HandleEntry(level.Current, folder, own);
+            }
+            continue;
+        }
+        if (!level.Listed) {
+            if (!ListOnce(level, folder, static_cast<int>(k), subfolderPass, &own)) return false;
+            continue;
+        }
+        const HeldPass& pass = level.FilePasses[k];
+        for (const HeldPass::Item& item : pass.Items) {
+            if (!Pump(item.CountedBefore + 1)) return false;
+            level.Held.Get(item.Ref, level.Current);
+            if (pattern.LookUpSeen && SeenBefore(level.Current.Name)) continue;
+            if (pattern.KeepSeen) RememberSeen(level.Current.Name);
+            HandleEntry(level.Current, folder, own);
+        }
+        if (!Pump(pass.Counted)) return false;
+    }
+    return true;
+}
+
+// Lists the folder once with "*". The file pattern inlinePattern (if any) is served as
+// the listing goes, exactly as a listing of its own would; for the later file patterns
+// and, when subfolders is set, for the subfolder passes, what they will handle is held
+// and what they would merely meet is counted. False when stopped.
+bool FolderWalk::ListOnce(Level& level, const wchar_t* folder, int inlinePattern, bool subfolders, FolderTotals* own) {
+    level.Listed = true;
+    level.Held.Clear();
+    for (HeldPass& pass : level.FilePasses) pass.Clear();
+    for (HeldPass& pass : level.SubfolderPasses) pass.Clear();
+
+    const size_t folderLength = wcslen(folder);
+    const bool separator = folderLength > 0 && folder[folderLength - 1] != L'\\';
+    const Pattern* inlined = nullptr;
+    laterFilePasses_.clear();
+    if (inlinePattern >= 0) {
+        if (Fits(folderLength, separator, filePatterns_[inlinePattern])) inlined = &filePatterns_[inlinePattern];
+        for (size_t k = inlinePattern + 1; k < filePatterns_.size(); ++k) {
+            const Pattern& p = filePatterns_[k];
+            if (p.From != Pattern::Source::System && Fits(folderLength, separator, p)) laterFilePasses_.push_back(static_cast<int>(k));
+        }
+    }
+    listedSubfolderPasses_.clear();
+    const bool allSubfolders = subfolders && subfoldersFromListing_ && !allStars_;
+    if (subfolders && subfoldersFromListing_) {
+        for (size_t j = 0; j < subfolderPatterns_.size(); ++j) {
+            const Pattern& p = subfolderPatterns_[j];
+            if (p.From != Pattern::Source::System && Fits(folderLength, separator, p)) listedSubfolderPasses_.push_back(static_cast<int>(j));
+        }
+    }
+    if (!inlined && laterFilePasses_.empty() && listedSubfolderPasses_.empty() && !allSubfolders) return true;
+
+    const int findFiles = engine_.Criteria.FindFiles;
+    if (!level.Enumerator.Open(folder, L"*", false)) return true;
+    while (const WIN32_FIND_DATAW* data = level.Enumerator.NextData()) {
+        const wchar_t* name = data->cFileName;
+        const bool file = !(data->dwFileAttributes & kAttrDirectory);
+        constexpr uint32_t kNotHeld = ~uint32_t{0};
+        uint32_t ref = kNotHeld;
+        auto hold = [&] {
+            if (ref == kNotHeld) ref = level.Held.Add(*data);
+            return ref;
+        };
+
+        const bool inlineMatch = inlined && Matches(name, *inlined);
+        bool claimed = inlineMatch;  // a name is handled by the first pattern that matches it
+        for (int k : laterFilePasses_) {
+            if (!Matches(name, filePatterns_[k])) continue;
+            HeldPass& pass = level.FilePasses[k];
+            if (file && findFiles && !claimed)
+                pass.Hold(hold());
+            else
+                pass.Count();
+            claimed = true;
+        }
+        if (subfolders) {
+            const bool qualifies = Qualifies(data->dwFileAttributes, name);
+            for (int j : listedSubfolderPasses_) {
+                if (!Matches(name, subfolderPatterns_[j])) continue;
+                if (qualifies)
+                    level.SubfolderPasses[j].Hold(hold());
+                else
+                    level.SubfolderPasses[j].Count();
+            }
+            if (allSubfolders) {
+                if (qualifies)
+                    level.SubfolderPasses.back().Hold(hold());
+                else
+                    level.SubfolderPasses.back().Count();
             }
         }
-        level.Enumerator.Close();
+
+        if (!inlineMatch) continue;
+        engine_.Callbacks.PumpMessages();
+        if (Stopped()) {
+            level.Enumerator.Close();
+            return false;
+        }
+        if (!file || !findFiles) continue;
+        if (inlined->LookUpSeen && SeenBefore(name)) continue;
+        if (inlined->KeepSeen) RememberSeen(name);
+        EntryFromFindData(*data, level.Current);
+        HandleEntry(level.Current, folder, *own);
     }
-    FolderSummaryInput input{folder, &own, &subtree, &self, depth};
+    return true;
+}
+
+__attribute__((noinline)) void FolderWalk::ReportSummary(const wchar_t* folder, int depth,
+                                                         const FolderTotals& own, const FolderTotals& subtree,
+                                                         const DirEntry* self) {
+    // A subfolder's own entry is the one its parent's listing returned. A base folder's
+    // comes from listing its path; a drive root has none.
+    DirEntry listed{};
+    if (!self || plan_ == ListingPlan::Separate) {
+        ListOwnEntry(folder, listed);
+        self = &listed;
+    }
+    FolderSummaryInput input{folder, &own, &subtree, self, depth};
     engine_.Callbacks.AddFolderSummary(input);
 }
 
 void FolderWalk::SubfolderPass(const wchar_t* folder, int depth, FolderTotals& totals, FolderTotals* own) {
-    const SearchCriteria& c = engine_.Criteria;
-    const bool summary = c.SearchMode == kModeSummary;
-    const bool handleFolders = c.FindFolders || summary;
-    const bool descend = MayDescend(depth);
     Level& level = At(depth);
-    auto qualifies = [this](const DirEntry& e) { return Qualifies(e); };
+    if (!level.Listed && subfoldersFromListing_) ListOnce(level, folder, -1, true, nullptr);
 
-    for (const Pattern& pattern : subfolderPatterns_) {
-        if (pattern.Star && level.CacheValid)
-            level.BeginReplay();
-        else if (pattern.Star && !allStars_)
-            level.BeginCapture(folder, pattern.Text, true);  // step 3 below lists "*" again
-        else
-            level.BeginLive(folder, pattern.Text, true);
-        while (const DirEntry* e = level.Next(qualifies)) {
-            engine_.Callbacks.PumpMessages();
-            if (Stopped()) {
-                level.End();
-                return;
+    for (size_t j = 0; j < subfolderPatterns_.size(); ++j) {
+        const Pattern& pattern = subfolderPatterns_[j];
+        if (pattern.From == Pattern::Source::System) {
+            level.Enumerator.Open(folder, pattern.Text, true);
+            while (level.Enumerator.Next(level.Current)) {
+                engine_.Callbacks.PumpMessages();
+                if (Stopped()) {
+                    level.Enumerator.Close();
+                    return;
+                }
+                if (!Qualifies(level.Current.Attributes, level.Current.Name)) continue;
+                MatchedSubfolder(level, folder, depth, totals, own);
             }
-            if (!Qualifies(*e)) continue;
-            if (handleFolders) {
-                FolderTotals counted{};
-                HandleEntry(*e, folder, counted);
-                if (summary && own) own->Add(counted);
-            }
-            if (descend) {
-                Level& child = At(depth + 1);
-                // Deeper than the enumeration can reach: listed, but not entered.
-                if (JoinEnumPath(folder, e->Name, child.Path) >= 0) FolderVisit(child.Path, depth + 1, allStars_, totals);
-            }
+            continue;
         }
+        const HeldPass& pass = level.SubfolderPasses[j];
+        for (const HeldPass::Item& item : pass.Items) {
+            if (!Pump(item.CountedBefore + 1)) return;
+            level.Held.Get(item.Ref, level.Current);
+            MatchedSubfolder(level, folder, depth, totals, own);
+        }
+        if (!Pump(pass.Counted)) return;
     }
     if (allStars_) return;
 
     // Only matching folders are visited, but every folder is passed through on the way to
     // matching ones further down.
-    if (level.CacheValid)
-        level.BeginReplay();
-    else
-        level.BeginCapture(folder, L"*", false);
-    while (const DirEntry* e = level.Next(qualifies)) {
-        engine_.Callbacks.PumpMessages();
-        if (Stopped()) {
-            level.End();
-            return;
+    if (!subfoldersFromListing_) {
+        level.Enumerator.Open(folder, L"*", false);
+        while (level.Enumerator.Next(level.Current)) {
+            engine_.Callbacks.PumpMessages();
+            if (Stopped()) {
+                level.Enumerator.Close();
+                return;
+            }
+            if (!Qualifies(level.Current.Attributes, level.Current.Name)) continue;
+            PassedSubfolder(level, folder, depth, totals);
         }
-        if (!Qualifies(*e) || !descend) continue;
-        Level& child = At(depth + 1);
-        if (JoinEnumPath(folder, e->Name, child.Path) >= 0) {
-            child.CacheValid = false;
-            SubfolderPass(child.Path, depth + 1, totals, nullptr);
-        }
+        return;
     }
+    const HeldPass& pass = level.SubfolderPasses.back();
+    for (const HeldPass::Item& item : pass.Items) {
+        if (!Pump(item.CountedBefore + 1)) return;
+        level.Held.Get(item.Ref, level.Current);
+        PassedSubfolder(level, folder, depth, totals);
+    }
+    Pump(pass.Counted);
+}
+
+// A qualifying subfolder in level.Current that a SubfoldersWildcard pattern matched:
+// handled as an entry, then visited.
+void FolderWalk::MatchedSubfolder(Level& level, const wchar_t* folder, int depth, FolderTotals& totals,
+                                  FolderTotals* own) {
+    const SearchCriteria& c = engine_.Criteria;
+    const DirEntry& e = level.Current;
+    const bool summary = c.SearchMode == kModeSummary;
+    if (c.FindFolders || summary) {
+        FolderTotals counted{};
+        HandleEntry(e, folder, counted);
+        if (summary && own) own->Add(counted);
+    }
+    if (!MayDescend(depth)) return;
+    Level& child = At(depth + 1);
+    // Deeper than the enumeration can reach, or back on the folder's own path: listed,
+    // but not entered.
+    if (JoinEnumPath(folder, e.Name, child.Path) < 0 || path_.Step(depth, child.Path, e)) return;
+    FolderVisit(child.Path, depth + 1, allStars_, totals, &e);
+}
+
+// A qualifying subfolder in level.Current that the pass through all subfolders met.
+void FolderWalk::PassedSubfolder(Level& level, const wchar_t* folder, int depth, FolderTotals& totals) {
+    if (!MayDescend(depth)) return;
+    const DirEntry& e = level.Current;
+    Level& child = At(depth + 1);
+    if (JoinEnumPath(folder, e.Name, child.Path) < 0 || path_.Step(depth, child.Path, e)) return;
+    child.Listed = false;
+    SubfolderPass(child.Path, depth + 1, totals, nullptr);
 }
 
 // Kept out of the recursive frames: the FoundEntry built here is large.

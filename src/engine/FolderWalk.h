@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/AncestorPath.h"
 #include "engine/DirectoryEnumerator.h"
 #include "engine/EngineTypes.h"
 
@@ -27,6 +28,14 @@ private:
     std::vector<Token> tokens_;
 };
 
+// How the walk lists a folder for its passes. Shared (what runs use): one listing of "*"
+// per folder serves every wildcard whose result the long-name check alone decides, and
+// the subfolder passes. Separate: every wildcard and pass lists the folder on its own,
+// as the system matches the wildcard, and each summary row lists its folder again; the
+// plain form of the walk that the shared one must always agree with.
+enum class ListingPlan { Shared, Separate };
+void SetListingPlan(ListingPlan plan);
+
 class FolderWalk {
 public:
     explicit FolderWalk(SearchEngine& engine);
@@ -41,28 +50,45 @@ private:
     struct Level;
     struct Pattern {
         wchar_t Text[kPathCapacity];
-        bool Star;  // exactly "*": every entry, so one listing can serve several passes
+        size_t Length;
+        enum class Source { Star, Filter, System } From;  // every entry / the long-name check / the system
+        bool LookUpSeen;  // file patterns: a name may have been handled by an earlier pattern
+        bool KeepSeen;    // file patterns: a later pattern looks names up
     };
 
     Level& At(int depth);
     bool Stopped() const;
-    bool Qualifies(const DirEntry& entry) const;
+    bool Pump(uint32_t count);
+    bool Qualifies(uint32_t attributes, const wchar_t* name) const;
     bool MayDescend(int depth) const;
-    void FolderVisit(const wchar_t* folder, int depth, bool subfolderPass, FolderTotals& parent);
+    static bool Fits(size_t folderLength, bool separator, const Pattern& pattern);
+    static bool Matches(const wchar_t* name, const Pattern& pattern);
+
+    void FolderVisit(const wchar_t* folder, int depth, bool subfolderPass, FolderTotals& parent, const DirEntry* self);
+    bool FilePasses(Level& level, const wchar_t* folder, bool subfolderPass, FolderTotals& own);
+    bool ListOnce(Level& level, const wchar_t* folder, int inlinePattern, bool subfolders, FolderTotals* own);
     void SubfolderPass(const wchar_t* folder, int depth, FolderTotals& totals, FolderTotals* own);
+    void MatchedSubfolder(Level& level, const wchar_t* folder, int depth, FolderTotals& totals, FolderTotals* own);
+    void PassedSubfolder(Level& level, const wchar_t* folder, int depth, FolderTotals& totals);
     void HandleEntry(const DirEntry& entry, const wchar_t* folder, FolderTotals& totals);
-    void ReportSummary(const wchar_t* folder, int depth, Level& level, const FolderTotals& own,
-                       const FolderTotals& subtree);
+    void ReportSummary(const wchar_t* folder, int depth, const FolderTotals& own, const FolderTotals& subtree,
+                       const DirEntry* self);
     bool SeenBefore(const wchar_t* name);
     void RememberSeen(const wchar_t* name);
     void ResetSeen();
 
     SearchEngine& engine_;
+    ListingPlan plan_;
     std::vector<Pattern> filePatterns_;
     std::vector<Pattern> subfolderPatterns_;
     bool allStars_ = true;
+    bool seenInUse_ = false;
+    bool subfoldersFromListing_ = false;  // some subfolder pass reads the single listing
     ExcludedFolders excluded_;
+    AncestorPath path_;
     std::vector<std::unique_ptr<Level>> levels_;
+    std::vector<int> laterFilePasses_;     // scratch of ListOnce
+    std::vector<int> listedSubfolderPasses_;
 
     // Hash index over the engine's FolderNamesSeen list; slots from older folders are
     // recognised by their generation, so emptying costs nothing per folder.

@@ -51,3 +51,10 @@ std::vector<std::wstring> Search(const testsupport::TempTree& tree, const std::f
                                  Recorder* recorder = nullptr, int* stopFlagAfter = nullptr);
 
 void SetText(wchar_t* field, const std::wstring& text);
+
+// Makes link a symbolic link to the folder target: through CreateSymbolicLinkW, or under
+// Wine (whose CreateSymbolicLinkW reports success without making anything) as a Unix
+// symbolic link. False where neither works; the caller then skips.
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target);
+// Removes such a link without touching what it leads to.
+void RemoveFolderLink(const std::wstring& link);
