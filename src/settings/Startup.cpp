@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/Notices.h"
 #include "results/CommonControls.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
@@ -37,13 +38,17 @@ private:
     DWORD lastPump_ = GetTickCount() - 1000;
 };
 
-// Both lists of an unattended run, built without list views.
+// Both lists of an unattended run, built without list views. A file that a search could
+// not search whole is named on standard error.
 struct UnattendedLists {
+    StandardErrorNotices Notices;
     UnattendedList<FileResultsList> Files;
     UnattendedList<SummaryResultsList> Summary;
     UnattendedLists() {
         Files.Construct(nullptr, 0);
         Summary.Construct(nullptr, 0);
+        Files.Engine.Notices = &Notices;
+        Summary.Engine.Notices = &Notices;
     }
 };
 
