@@ -28,13 +28,20 @@ public:
 
     uint64_t Opens = 0;
 
+    // Finds the candidates that are one file with an earlier one; Run does it when it was
+    // not done before.
+    void Prepare() {
+        DropOneFileTwice();
+        prepared_ = true;
+    }
+
     void Run() {
         EngineCallbacks& cb = e_.Callbacks;
         cb.PumpMessages();
         if (e_.StopFlag) return;
         int mode = e_.Criteria.SearchMode;
         int n = e_.Candidates.Count();
-        DropOneFileTwice();
+        if (!prepared_) Prepare();
         for (int d = 0; d <= n - 2; ++d) {
             cb.DuplicateCheckProgress(d, n);
             cacheValid_ = false;
@@ -226,6 +233,7 @@ private:
     std::unique_ptr<uint8_t[]> block1_, block2_;
     bool cacheValid_ = false;
     bool filled_ = false;
+    bool prepared_ = false;
     int lastGroup_ = 0;
     std::vector<char> dropped_, asked_;
     std::vector<uint64_t> index_;

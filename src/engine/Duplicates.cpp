@@ -153,6 +153,7 @@ void DuplicatePlan::Release() {
     seen_ = {};
     dropped_ = {};
     folderSerials_ = {};
+    folderIndexes_ = {};
     bucketOf_ = {};
     bucketMembers_ = {};
     buckets_ = {};
@@ -286,6 +287,20 @@ bool DuplicatePlan::VolumeSerial(int candidate, uint32_t& serial) {
     return true;
 }
 
+// The file index of a candidate that the content sort did not read. A link is opened (its
+// entry may describe the link itself); other entries take the index their folder's
+// listing gives, each folder being listed once: many files of one folder may need it.
+uint64_t DuplicatePlan::IndexOf(int candidate, const std::wstring& path) {
+    const size_t at = static_cast<size_t>(candidate);
+    if (at >= seen_.size() || !seen_[at].Known || (seen_[at].Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return FileIndexOf(path.c_str());
+    const DuplicateCandidate* c = engine_.Candidates.At(candidate);
+    auto [it, added] = folderIndexes_.try_emplace(c->FolderIndex);
+    if (added) ListFileIndexes(engine_.Folders.Text(c->FolderIndex), it->second);
+    auto found = it->second.find(engine_.Names.Text(c->NameIndex));
+    return found == it->second.end() ? 0 : found->second;
+}
+
 // Leaves out of members (and of contentOf, kept alongside) every member that is one file
 // with an earlier one, and marks it dropped. fileIndexes holds what the content sort
 // read, 0 where nothing was; members that may be one file with another are asked here
@@ -302,7 +317,7 @@ bool DuplicatePlan::DropOneFileTwice(std::vector<int>& members, const std::vecto
         std::wstring path = CandidatePath(candidate);
         if (may[k] && fileIndexes[k] == 0 && !path.empty()) {
             if (!KeepGoing()) return false;
-            fileIndexes[k] = FileIndexOf(path.c_str());
+            fileIndexes[k] = IndexOf(candidate, path);
         }
         if (!may[k]) fileIndexes[k] = 0;
         const uint64_t index = fileIndexes[k];
@@ -504,6 +519,7 @@ void DuplicatePlan::Pass() {
     positionOf_.assign(n, 0);
     dropped_.assign(n, 0);
     folderSerials_.clear();
+    folderIndexes_.clear();
 
     for (int d = 0; d + 1 < n; ++d) {
         callbacks.DuplicateCheckProgress(d, n);

@@ -61,6 +61,7 @@ private:
     bool DropOneFileTwice(std::vector<int>& members, const std::vector<char>& may, std::vector<uint64_t>& fileIndexes,
                           std::vector<int>* contentOf);
     bool VolumeSerial(int candidate, uint32_t& serial);
+    uint64_t IndexOf(int candidate, const std::wstring& path);
     std::wstring CandidatePath(int candidate) const;
     void AddClass(std::vector<int> members, std::vector<int> labels);
     void Step(int d);
@@ -95,4 +96,6 @@ private:
     std::vector<SeenEntry> seen_;     // per candidate
     std::vector<char> dropped_;       // per candidate: one file with an earlier candidate
     std::unordered_map<uint32_t, int64_t> folderSerials_;  // by folder index; -1: not readable
+    // The file indexes of the entries of folders, by folder index, listed once per run.
+    std::unordered_map<uint32_t, std::unordered_map<std::wstring, uint64_t>> folderIndexes_;
 };

@@ -116,6 +116,29 @@ uint64_t FileIndexOf(const wchar_t* path) {
     return index;
 }
 
+void ListFileIndexes(const wchar_t* folder, std::unordered_map<std::wstring, uint64_t>& indexes) {
+    std::wstring openable = OpenablePath(folder);
+    if (openable.empty()) return;
+    HANDLE listing = CreateFileW(openable.c_str(), FILE_LIST_DIRECTORY,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (listing == INVALID_HANDLE_VALUE) return;
+    alignas(8) static thread_local uint8_t buffer[65536];
+    FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
+    while (GetFileInformationByHandleEx(listing, request, buffer, sizeof buffer)) {
+        request = FileIdBothDirectoryInfo;
+        size_t offset = 0;
+        for (;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + offset);
+            indexes[std::wstring(entry->FileName, entry->FileNameLength / sizeof(wchar_t))] =
+                static_cast<uint64_t>(entry->FileId.QuadPart);
+            if (entry->NextEntryOffset == 0 || offset + entry->NextEntryOffset >= sizeof buffer) break;
+            offset += entry->NextEntryOffset;
+        }
+    }
+    CloseHandle(listing);
+}
+
 bool VolumeSerialOf(const wchar_t* path, uint32_t& serial) {
     HANDLE file = OpenForQueries(path);
     if (file == INVALID_HANDLE_VALUE) return false;

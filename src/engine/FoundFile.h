@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "engine/EngineTypes.h"
 
@@ -41,3 +43,6 @@ uint64_t FileIndexOf(HANDLE file);
 uint64_t FileIndexOf(const wchar_t* path);
 // The serial number of the volume that holds the path; false when it cannot be read.
 bool VolumeSerialOf(const wchar_t* path, uint32_t& serial);
+// The file index of every entry of a folder, by name, from one listing of the folder
+// (the index of a link's entry may be the link's own). Nothing when it cannot be listed.
+void ListFileIndexes(const wchar_t* folder, std::unordered_map<std::wstring, uint64_t>& indexes);

@@ -35,11 +35,11 @@ std::string Show(const std::set<std::wstring>& names) {
 
 TEST(OddEntries, ContentSearchesReadEachFileAsItself) {
     OddEntries odd;
-    ASSERT_TRUE(odd.Made);
+    if (!odd.Made) GTEST_SKIP() << "this file system cannot hold the names, or a hard link";
     std::set<std::wstring> all = {L"report.txt",    L"report.txt.",    L"report.txt ",   L"copy.txt",
                                   L"aux.txt",       L"nul.txt",        L"con.txt",       L"com1.txt",
                                   L"lpt1.txt",      L"sub\\twice.txt", L"sub\\zero",     L"sub\\fifo",
-                                  L"sub\\copy.txt"};
+                                  L"sub\\copy.txt", L"hard.txt",       L"sub\\hard.txt"};
     if (odd.UnixEntries) all.insert({L"zero", L"fifo"});
     auto allBut = [&](std::set<std::wstring> found) {
         std::set<std::wstring> rest;

@@ -28,7 +28,7 @@ protected:
     std::wstring data = odd.Data();
 
     void SetUp() override {
-        ASSERT_TRUE(odd.Made);
+        if (!odd.Made) GTEST_SKIP() << "this file system cannot hold the names, or a hard link";
         // Filename, Folder and the duplicate group.
         app.Write(L"app\\burrowlantern.cfg", "[General]\r\nColumns=" + ColumnState(16, {0, 1, 9}) + "\r\n");
     }
@@ -82,7 +82,7 @@ TEST_F(Reading, ContentSearchesEndWithEachFilesOwnRows) {
     EXPECT_EQ(Run(base + L"/FileContains 3 /FileContainsText d?lt"), (Rows{{0, {L"aux.txt", L"nul.txt"}}}));
     std::set<std::wstring> lacking = {L"report.txt", L"report.txt ", L"aux.txt",        L"nul.txt",
                                       L"con.txt",    L"com1.txt",    L"lpt1.txt",       L"sub\\twice.txt",
-                                      L"sub\\zero",  L"sub\\fifo",   L"sub\\copy.txt"};
+                                      L"sub\\zero",  L"sub\\fifo",   L"sub\\copy.txt", L"hard.txt", L"sub\\hard.txt"};
     if (odd.UnixEntries) lacking.insert({L"zero", L"fifo"});
     EXPECT_EQ(Run(base + L"/FileContains 1 /FileContainsText bravo /FileContainsFlag 2"), (Rows{{0, lacking}}));
 }
@@ -96,7 +96,7 @@ TEST_F(Reading, DuplicateSearchesListEachFileOnce) {
     EXPECT_EQ(sets, (std::set<std::set<std::wstring>>{
                         {L"report.txt.", L"copy.txt"}, {L"aux.txt", L"nul.txt"}, {L"com1.txt", L"lpt1.txt"}}));
     EXPECT_EQ(Run(bases + L"/SearchMode 3"),
-              (Rows{{0, {L"report.txt", L"report.txt ", L"con.txt", L"sub\\twice.txt", L"sub\\copy.txt"}}}));
+              (Rows{{0, {L"report.txt", L"report.txt ", L"con.txt", L"hard.txt", L"sub\\twice.txt", L"sub\\copy.txt"}}}));
     Rows names = Run(bases + L"/SearchMode 5 /DuplicateNamesMode 4");
     std::set<std::set<std::wstring>> pairs;
     for (const auto& [group, files] : names) pairs.insert(files);

@@ -118,6 +118,10 @@ bool OddTree::Add(const std::wstring& relative, const std::string& bytes) {
     return ok;
 }
 
+bool OddTree::AddHardLink(const std::wstring& relative, const std::wstring& existing) {
+    return CreateHardLinkW(Verbatim(Path(relative)).c_str(), Verbatim(Path(existing)).c_str(), nullptr) != 0;
+}
+
 std::string OddTree::UnixPath(const std::wstring& relative) const {
     if (unixRoot_.empty()) return {};
     std::string path = unixRoot_ + "/" + Narrow(relative);
@@ -146,9 +150,10 @@ OddEntries::OddEntries() {
         {L"report.txt", "alpha"}, {L"report.txt.", "bravo"}, {L"report.txt ", "charl"}, {L"copy.txt", "bravo"},
         {L"aux.txt", "delta"},    {L"nul.txt", "delta"},     {L"con.txt", "echo1"},     {L"com1.txt", "foxtr"},
         {L"lpt1.txt", "foxtr"},   {L"sub\\twice.txt", "golf1"}, {L"sub\\zero", ""},     {L"sub\\fifo", ""},
-        {L"sub\\copy.txt", "zulu1"},
+        {L"sub\\copy.txt", "zulu1"}, {L"hard.txt", "hotel"},
     };
     for (const auto& f : files) Made &= Tree.Add(std::wstring(L"data\\") + f.Name, f.Bytes);
+    Made &= Tree.AddHardLink(L"data\\sub\\hard.txt", L"data\\hard.txt");
     if (OddTree::UnderWine()) {
         UnixEntries = Tree.AddUnixLink(L"data\\zero", "/dev/zero") && Tree.AddFifo(L"data\\fifo") &&
                       Tree.AddUnixLink(L"data\\link", Tree.UnixPath(L"data\\sub"));

@@ -25,6 +25,8 @@ public:
     // A file with these bytes, or a folder for a name ending in "\", created by the
     // "\\?\" form of its path so that the name stays exactly as written.
     bool Add(const std::wstring& relative, const std::string& bytes = {});
+    // A second name for an existing file of the tree (a hard link).
+    bool AddHardLink(const std::wstring& relative, const std::wstring& existing);
     // Under Wine: a Unix symbolic link to target (a Unix path), or a FIFO. False where
     // they cannot be made (on Windows).
     bool AddUnixLink(const std::wstring& relative, const std::string& target);
@@ -45,8 +47,9 @@ private:
 //   report.txt "alpha"   "report.txt." "bravo"   "report.txt " "charl"   copy.txt "bravo"
 //   aux.txt "delta"      nul.txt "delta"         con.txt "echo1"
 //   com1.txt "foxtr"     lpt1.txt "foxtr"        sub\twice.txt "golf1"   sub\copy.txt "zulu1"
-// and the empty files sub\zero and sub\fifo. Under Wine also zero, a link to /dev/zero;
-// fifo, a FIFO; and link, a link to the folder sub.
+// and the empty files sub\zero and sub\fifo; hard.txt "hotel" with a second name,
+// sub\hard.txt. Under Wine also zero, a link to /dev/zero; fifo, a FIFO; and link, a link
+// to the folder sub.
 struct OddEntries {
     OddTree Tree;
     bool UnixEntries = false;  // zero, fifo and link were made
