@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Startup.h"
+#include "engine/Notices.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
 #include "settings/CommandLine.h"
@@ -36,13 +37,17 @@ private:
     DWORD lastPump_ = GetTickCount() - 1000;
 };
 
-// Both lists of an unattended run, built without list views.
+// Both lists of an unattended run, built without list views. A file that a search could
+// not search whole is named on standard error.
 struct UnattendedLists {
+    StandardErrorNotices Notices;
     UnattendedList<FileResultsList> Files;
     UnattendedList<SummaryResultsList> Summary;
     UnattendedLists() {
         Files.Construct(nullptr, 0);
         Summary.Construct(nullptr, 0);
+        Files.Engine.Notices = &Notices;
+        Summary.Engine.Notices = &Notices;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "engine/FoundFile.h"
 #include "engine/ListTokenizer.h"
 #include "engine/OfficeText.h"
 #include "engine/SearchEngine.h"
@@ -149,33 +150,58 @@ void ContentPlan::SetMatch(int64_t position, const ValueHit& hit, const uint8_t*
     MatchSet = true;
 }
 
-bool ContentPlan::ContentTest(const wchar_t* path) {
+bool ContentPlan::ContentTest(const wchar_t* path, uint64_t listedSize) {
     const SearchCriteria& criteria = Engine.Criteria;
     if (criteria.FileContains == kContainsNone || criteria.FileContainsText[0] == 0) return true;
 
     // A path of 260 characters or more is a file that cannot be opened, whether or not
     // the system would open it.
     if (!path || wcslen(path) >= kPathCapacity) path = L"";
-    bool raw;
-    const wchar_t* dot = wcsrchr(path, L'.');
-    const wchar_t* ext = dot ? dot + 1 : L"";
-    auto search = [this](const wchar_t* text, size_t bytes) { return SearchText(text, bytes); };
-    if (_wcsicmp(ext, L"docx") == 0 || _wcsicmp(ext, L"docm") == 0) {
-        OfficeResult result = WordSearch(path, search);
-        if (result != OfficeResult::NoText) {
-            raw = result == OfficeResult::Found;
-            return criteria.FileContainsFlag == 2 ? !raw : raw;
-        }
-    } else if (_wcsicmp(ext, L"xlsx") == 0 || _wcsicmp(ext, L"xlsm") == 0) {
-        // A workbook that is not a package is not found, and never searched as bytes.
-        raw = WorkbookSearch(path, search);
-        return criteria.FileContainsFlag == 2 ? !raw : raw;
-    }
-    raw = criteria.FileContains == kContainsWildcard ? WholeFileWildcard(path) : BlockScan(path);
+    bool raw = RawTest(path, listedSize);
     return criteria.FileContainsFlag == 2 ? !raw : raw;
 }
 
-bool SearchEngine::ContentFilter(const wchar_t* fullPath) {
+bool ContentPlan::RawTest(const wchar_t* path, uint64_t listedSize) {
+    // An empty file holds nothing to find, and neither does what only lists as one: a
+    // folder, or under Wine a Unix device or FIFO. None of them is opened.
+    if (listedSize == 0) return false;
+    const wchar_t* dot = wcsrchr(path, L'.');
+    const wchar_t* ext = dot ? dot + 1 : L"";
+    auto search = [this](const wchar_t* text, size_t bytes) { return SearchText(text, bytes); };
+    PackageCuts cuts;
+    wildcardCut_ = 0;
+    bool raw;
+    bool searched = false;
+    if (_wcsicmp(ext, L"docx") == 0 || _wcsicmp(ext, L"docm") == 0) {
+        OfficeResult result = WordSearch(path, search, listedSize, &cuts);
+        if (result != OfficeResult::NoText) {
+            raw = result == OfficeResult::Found;
+            searched = true;
+        }
+    } else if (_wcsicmp(ext, L"xlsx") == 0 || _wcsicmp(ext, L"xlsm") == 0) {
+        // A workbook that is not a package is not found, and never searched as bytes.
+        raw = WorkbookSearch(path, search, listedSize, &cuts);
+        searched = true;
+    }
+    if (!searched) {
+        raw = Engine.Criteria.FileContains == kContainsWildcard ? WholeFileWildcard(path, listedSize)
+                                                                 : BlockScan(path, listedSize);
+    }
+    // A bound that left part of the file unsearched matters only when nothing was found.
+    if (!raw && Engine.Notices) {
+        if (cuts.PartTooLarge) Notify(path, NoticeReason::DocumentPartTooLarge);
+        if (cuts.TextTooLarge) Notify(path, NoticeReason::DocumentTextTooLarge);
+        if (cuts.EntriesCut) Notify(path, NoticeReason::PackageEntriesCut);
+        if (wildcardCut_) Notify(path, NoticeReason::WildcardFileCut, wildcardCut_);
+    }
+    return raw;
+}
+
+void ContentPlan::Notify(const wchar_t* path, NoticeReason reason, uint64_t searched) {
+    Engine.Notices->FileNotSearchedWhole(Notice{path, reason, searched});
+}
+
+bool SearchEngine::ContentFilter(const wchar_t* fullPath, uint64_t listedSize) {
     LastMatchFromEntry = false;
     if (Criteria.FileContains == kContainsNone) return true;
     if (!contentPlan_) PrepareValues();
@@ -192,14 +218,14 @@ bool SearchEngine::ContentFilter(const wchar_t* fullPath) {
         ListAlternateStreams(fullPath, plan.streams_);
         for (const StreamItem& item : plan.streams_) {
             std::wstring path = StreamPath(item);
-            if (plan.ContentTest(path.c_str())) {
+            if (plan.ContentTest(path.c_str(), item.Size)) {
                 pass = true;
                 break;
             }
         }
-        if (!pass && streamsMode == 2) pass = plan.ContentTest(fullPath);
+        if (!pass && streamsMode == 2) pass = plan.ContentTest(fullPath, listedSize);
     } else {
-        pass = plan.ContentTest(fullPath);
+        pass = plan.ContentTest(fullPath, listedSize);
     }
     // The last match belongs to this entry only when this entry's test found a value.
     LastMatchFromEntry = pass && plan.MatchSet && Criteria.FileContainsFlag != 2 && Criteria.FileContainsText[0] != 0;
@@ -242,28 +268,12 @@ bool ContentPlan::SearchText(const wchar_t* text, size_t byteLength) {
 
 namespace {
 
-struct FileHandle {
-    HANDLE h;
-    explicit FileHandle(const wchar_t* path)
-        : h(path && *path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                          : INVALID_HANDLE_VALUE) {}
-    ~FileHandle() {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-    bool Ok() const { return h != INVALID_HANDLE_VALUE; }
-};
-
 // Reads up to kContextBytes from the file at offset and puts the file position back to
 // resume, so the scan goes on with its next block undisturbed.
-size_t ReadContext(HANDLE file, int64_t offset, int64_t resume, uint8_t* out) {
-    LARGE_INTEGER at;
-    at.QuadPart = offset;
-    DWORD got = 0;
-    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, out, kContextBytes, &got, nullptr)) got = 0;
-    at.QuadPart = resume;
-    SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-    return got;
+size_t ReadContext(FoundFile& file, int64_t offset, int64_t resume, uint8_t* out) {
+    long got = file.Seek(static_cast<uint64_t>(offset)) ? file.Read(out, kContextBytes) : -1;
+    file.Seek(static_cast<uint64_t>(resume));
+    return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 }  // namespace
@@ -271,9 +281,9 @@ size_t ReadContext(HANDLE file, int64_t offset, int64_t resume, uint8_t* out) {
 // The file streams through one window: each read of 8,192 bytes lands after the last
 // 2,048 bytes of the previous window, so a form (at most 2,046 bytes) that straddles two
 // reads is whole in the second window. Positions are file offsets.
-bool ContentPlan::BlockScan(const wchar_t* path) {
-    FileHandle file(path);
-    if (!file.Ok() || finders_.empty()) return false;
+bool ContentPlan::BlockScan(const wchar_t* path, uint64_t listedSize) {
+    FoundFile file(path, listedSize);
+    if (!file.IsOpen() || finders_.empty()) return false;
     uint8_t* window = window_.get();
     memset(window, 0, kScanWindowBytes);
     bool andMode = AndMode();
@@ -286,8 +296,8 @@ bool ContentPlan::BlockScan(const wchar_t* path) {
     for (;;) {
         Engine.Callbacks.PumpMessages();
         if (Engine.StopFlag) return false;
-        DWORD got = 0;
-        if (!ReadFile(file.h, window + readOffset, kScanReadBytes, &got, nullptr) || got == 0) return false;
+        long got = file.Read(window + readOffset, kScanReadBytes);
+        if (got <= 0) return false;
         size_t searched = readOffset + got;
         int64_t windowAt = consumed - static_cast<int64_t>(readOffset);  // file offset of window[0]
         int64_t nextRead = consumed + got;
@@ -309,7 +319,7 @@ bool ContentPlan::BlockScan(const wchar_t* path) {
                 contextLength = kContextBytes;
                 memcpy(context, window + inWindow, kContextBytes);
             } else {
-                contextLength = ReadContext(file.h, contextAt, nextRead, context);
+                contextLength = ReadContext(file, contextAt, nextRead, context);
             }
             SetMatch(position, hit, context, contextLength);
             if (!andMode) return true;
@@ -331,25 +341,25 @@ bool ContentPlan::BlockScan(const wchar_t* path) {
 
 // --- Whole-file wildcard search ---
 
-bool ContentPlan::WholeFileWildcard(const wchar_t* path) {
-    FileHandle file(path);
-    if (!file.Ok() || finders_.empty()) return false;
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.h, &size)) return false;
+bool ContentPlan::WholeFileWildcard(const wchar_t* path, uint64_t listedSize) {
+    wildcardCut_ = 0;
+    FoundFile file(path, listedSize);
+    if (!file.IsOpen() || finders_.empty()) return false;
     // Only the low 32 bits of the size count, and at most kWildcardFileLimit bytes.
-    uint32_t want = size.LowPart < kWildcardFileLimit ? size.LowPart : kWildcardFileLimit;
+    const uint32_t low = static_cast<uint32_t>(file.Size());
+    uint32_t want = low < kWildcardFileLimit ? low : kWildcardFileLimit;
+    if (want < file.Size()) wildcardCut_ = want;
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[static_cast<size_t>(want) + 10]);
     if (!data) return false;
     size_t got = 0;
     while (got < want) {
-        DWORD n = 0;
         DWORD ask = want - got < (1u << 20) ? static_cast<DWORD>(want - got) : (1u << 20);
-        if (!ReadFile(file.h, data.get() + got, ask, &n, nullptr) || n == 0) break;
-        got += n;
+        long n = file.Read(data.get() + got, ask);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
     }
     memset(data.get() + got, 0, 10);
-    CloseHandle(file.h);
-    file.h = INVALID_HANDLE_VALUE;
+    file.Close();
 
     const uint8_t* b = data.get();
     const wchar_t* text;

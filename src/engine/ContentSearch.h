@@ -9,6 +9,7 @@
 #include "engine/BlockScan.h"
 #include "engine/EngineTypes.h"
 #include "engine/FileDetails.h"
+#include "engine/Notices.h"
 
 class SearchEngine;
 
@@ -37,13 +38,14 @@ struct ContentPlan {
 
     // Prepares the finders for the engine's current search values and criteria.
     void Prepare();
-    // One file or stream: found or not, after the "doesn't contain" inversion.
-    bool ContentTest(const wchar_t* path);
+    // One file or stream of the listed size: found or not, after the "doesn't contain"
+    // inversion.
+    bool ContentTest(const wchar_t* path, uint64_t listedSize = kSizeUnknown);
     // A decoded UTF-16 text of byteLength bytes; records the match in the engine.
     bool SearchText(const wchar_t* text, size_t byteLength);
     // Raw results of the two file searches.
-    bool BlockScan(const wchar_t* path);
-    bool WholeFileWildcard(const wchar_t* path);
+    bool BlockScan(const wchar_t* path, uint64_t listedSize = kSizeUnknown);
+    bool WholeFileWildcard(const wchar_t* path, uint64_t listedSize = kSizeUnknown);
 
     SearchEngine& Engine;
     bool MatchSet = false;  // a value was found since the entry's test began
@@ -51,12 +53,15 @@ struct ContentPlan {
 private:
     void SetMatch(int64_t position, const ValueHit& hit, const uint8_t* context, size_t contextLength);
     bool AndMode() const;
+    bool RawTest(const wchar_t* path, uint64_t listedSize);
+    void Notify(const wchar_t* path, NoticeReason reason, uint64_t searched = 0);
 
     std::vector<ValueFinder> finders_;
     std::vector<WildcardFinder> patterns_;
     std::unique_ptr<uint8_t[]> window_;
     std::vector<char> foundBefore_;  // per value: found in the previous window
     StreamList streams_;
+    uint64_t wildcardCut_ = 0;  // the last wildcard search decoded only this many bytes; 0: all
 
     friend class SearchEngine;
 };

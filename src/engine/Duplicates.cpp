@@ -8,6 +8,7 @@
 
 #include "engine/DirectoryEnumerator.h"
 #include "engine/FileDetails.h"
+#include "engine/FoundFile.h"
 #include "engine/SameContent.h"
 #include "engine/SearchEngine.h"
 
@@ -17,11 +18,11 @@
 // later candidate i that is the same as d, d and i are placed in a group (a new one when
 // neither has one, else the group of the one that has it, nothing when both have one)
 // and each newly placed candidate is reported at once. "The same" is, in the content
-// modes, "identical content and a different path" (a file reached twice is not its own
-// duplicate); for duplicate names, "equal names" refined by identical or non-identical
-// content. Each of these relations is "members of one class whose labels differ": a
-// class of identical files labelled by path, a class of equal names labelled by
-// candidate or by content. Replaying the rule on one class c0 < c1 < ... (labels L) whose
+// modes, "identical content"; for duplicate names, "equal names" refined by identical or
+// non-identical content. Before that, every candidate that is one file with an earlier
+// candidate (below) is left out altogether. Each of these relations is "members of one
+// class whose labels differ": a class of identical files labelled by candidate, a class
+// of equal names labelled by candidate or by content. Replaying the rule on one class c0 < c1 < ... (labels L) whose
 // labels are not all equal, with f the first position labelled unlike c0, gives:
 //   - at reference c0: a new group; report c0, then every member labelled unlike c0;
 //   - at each reference cj, 0 < j < f: report cj;
@@ -30,6 +31,16 @@
 // part at its step; group numbers follow from the order of the c0s. The classes of one
 // bucket (equal sizes, or equal names) are worked out when the walk reaches the bucket's
 // first member, so the progress shown follows the work done.
+//
+// One file reached twice (two base folders that overlap or are written two ways, a folder
+// link followed under ScanNTFSLinks, a hard link) is one file, not two: it is never its
+// own duplicate, and it is listed once, under the first path the walk met it by. Were
+// both paths listed in a group, deleting "the copies" of a group could delete the only
+// copy. Two candidates are one file when their volume serial numbers and file indexes
+// agree; when either cannot be opened, when their paths are one path to the system.
+// Two entries of one file carry the same listed size, times and attributes, unless one
+// is a link, whose entry may describe the link itself: only candidates that share these
+// with another of their bucket, or any bucket holding a link, are asked for an index.
 
 namespace {
 
@@ -84,7 +95,8 @@ void FetchDirEntry(const wchar_t* fullPath, DirEntry& entry) {
     std::memset(&entry, 0, sizeof entry);
     if (!fullPath[0]) return;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(fullPath, &data);
+    // Listed by the "\\?\" form, so that "report.txt." is not listed as "report.txt".
+    HANDLE find = FindFirstFileW(VerbatimPath(fullPath).c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0) continue;
@@ -92,6 +104,11 @@ void FetchDirEntry(const wchar_t* fullPath, DirEntry& entry) {
         break;
     } while (FindNextFileW(find, &data));
     FindClose(find);
+}
+
+std::wstring SamePathKey(const wchar_t* fullPath) {
+    std::wstring path = VerbatimPath(fullPath);
+    return FoldCase(path.c_str(), path.size());
 }
 
 // --- Collecting ---
@@ -134,6 +151,9 @@ bool DuplicatePlan::KeepGoing() {
 
 void DuplicatePlan::Release() {
     seen_ = {};
+    dropped_ = {};
+    folderSerials_ = {};
+    folderIndexes_ = {};
     bucketOf_ = {};
     bucketMembers_ = {};
     buckets_ = {};
@@ -196,8 +216,17 @@ void DuplicatePlan::AddClass(std::vector<int> members, std::vector<int> labels) 
     classes_.push_back(std::move(added));
 }
 
-// Content classes of members (ascending candidate indexes); classOf[k] for members[k].
-bool DuplicatePlan::ContentClasses(const std::vector<int>& members, std::vector<int>& classOf) {
+std::wstring DuplicatePlan::CandidatePath(int candidate) const {
+    const DuplicateCandidate* c = engine_.Candidates.At(candidate);
+    wchar_t path[kPathCapacity];
+    JoinFullPath(engine_.Folders.Text(c->FolderIndex), engine_.Names.Text(c->NameIndex), path);
+    return path;
+}
+
+// Content classes of members (ascending candidate indexes, all of one size); classOf[k]
+// for members[k], and with fileIndexes the index of every file read.
+bool DuplicatePlan::ContentClasses(const std::vector<int>& members, std::vector<int>& classOf,
+                                   std::vector<uint64_t>* fileIndexes) {
     std::vector<std::unique_ptr<wchar_t[]>> storage;
     std::vector<const wchar_t*> paths;
     for (int m : members) {
@@ -207,34 +236,153 @@ bool DuplicatePlan::ContentClasses(const std::vector<int>& members, std::vector<
         paths.push_back(storage.back().get());
     }
     SameContentSorter sorter([this] { return KeepGoing(); });
-    return sorter.Sort(paths, classOf, nextContentClass_);
+    const uint64_t size = members.empty() ? kSizeUnknown : engine_.Candidates.At(members[0])->Size();
+    return sorter.Sort(paths, classOf, nextContentClass_, size, fileIndexes);
+}
+
+// Per member: whether it may be one file with another member (see the top of the file).
+std::vector<char> DuplicatePlan::MayBeOneFile(const std::vector<int>& members) const {
+    struct Key {
+        uint64_t Size, Written, Created;
+        uint32_t Attributes;
+        bool operator==(const Key& o) const {
+            return Size == o.Size && Written == o.Written && Created == o.Created && Attributes == o.Attributes;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return static_cast<size_t>(k.Size * 0x9E3779B97F4A7C15ull ^ k.Written ^ (k.Created << 1) ^ k.Attributes);
+        }
+    };
+    std::vector<char> may(members.size(), 0);
+    std::vector<Key> keys(members.size());
+    std::unordered_map<Key, int, KeyHash> count;
+    bool link = false;
+    const SeenEntry unknown{};
+    for (size_t k = 0; k < members.size(); ++k) {
+        const size_t candidate = static_cast<size_t>(members[k]);
+        const SeenEntry& s = candidate < seen_.size() ? seen_[candidate] : unknown;
+        link |= (s.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !s.Known;
+        keys[k] = Key{engine_.Candidates.At(members[k])->Size(), s.LastWriteTime, s.CreationTime, s.Attributes};
+        ++count[keys[k]];
+    }
+    for (size_t k = 0; k < members.size(); ++k) may[k] = link || count[keys[k]] > 1;
+    return may;
+}
+
+// The serial number of the volume holding a candidate. A file that is not a link lies on
+// the volume of its folder, which is asked once.
+bool DuplicatePlan::VolumeSerial(int candidate, uint32_t& serial) {
+    const DuplicateCandidate* c = engine_.Candidates.At(candidate);
+    const size_t at = static_cast<size_t>(candidate);
+    if (at >= seen_.size() || !seen_[at].Known || (seen_[at].Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return VolumeSerialOf(CandidatePath(candidate).c_str(), serial);
+    auto [it, added] = folderSerials_.try_emplace(c->FolderIndex, -1);
+    if (added) {
+        uint32_t number = 0;
+        if (VolumeSerialOf(engine_.Folders.Text(c->FolderIndex), number)) it->second = number;
+    }
+    if (it->second < 0) return false;
+    serial = static_cast<uint32_t>(it->second);
+    return true;
+}
+
+// The file index of a candidate that the content sort did not read. A link is opened (its
+// entry may describe the link itself); other entries take the index their folder's
+// listing gives, each folder being listed once: many files of one folder may need it.
+uint64_t DuplicatePlan::IndexOf(int candidate, const std::wstring& path) {
+    const size_t at = static_cast<size_t>(candidate);
+    if (at >= seen_.size() || !seen_[at].Known || (seen_[at].Attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return FileIndexOf(path.c_str());
+    const DuplicateCandidate* c = engine_.Candidates.At(candidate);
+    auto [it, added] = folderIndexes_.try_emplace(c->FolderIndex);
+    if (added) ListFileIndexes(engine_.Folders.Text(c->FolderIndex), it->second);
+    auto found = it->second.find(engine_.Names.Text(c->NameIndex));
+    return found == it->second.end() ? 0 : found->second;
+}
+
+// Leaves out of members (and of contentOf, kept alongside) every member that is one file
+// with an earlier one, and marks it dropped. fileIndexes holds what the content sort
+// read, 0 where nothing was; members that may be one file with another are asked here
+// when the sort did not read them. False when stopped.
+bool DuplicatePlan::DropOneFileTwice(std::vector<int>& members, const std::vector<char>& may,
+                                     std::vector<uint64_t>& fileIndexes, std::vector<int>* contentOf) {
+    fileIndexes.resize(members.size(), 0);
+    std::unordered_map<std::wstring, size_t> byPath;             // every kept member
+    std::unordered_map<std::wstring, size_t> byPathUnknown;      // kept members without an index
+    std::unordered_map<uint64_t, std::vector<size_t>> byIndex;   // kept members with one
+    size_t kept = 0;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const int candidate = members[k];
+        std::wstring path = CandidatePath(candidate);
+        if (may[k] && fileIndexes[k] == 0 && !path.empty()) {
+            if (!KeepGoing()) return false;
+            fileIndexes[k] = IndexOf(candidate, path);
+        }
+        if (!may[k]) fileIndexes[k] = 0;
+        const uint64_t index = fileIndexes[k];
+        std::wstring key = SamePathKey(path.c_str());
+
+        bool one = false;
+        if (index == 0) {
+            one = !key.empty() && byPath.count(key);
+        } else {
+            one = !key.empty() && byPathUnknown.count(key);
+            auto same = byIndex.find(index);
+            uint32_t serial = 0;
+            if (!one && same != byIndex.end() && VolumeSerial(candidate, serial)) {
+                for (size_t j : same->second) {
+                    uint32_t other = 0;
+                    if (VolumeSerial(members[j], other) && other == serial) {
+                        one = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (one) {
+            dropped_[candidate] = 1;
+            continue;
+        }
+        if (!key.empty()) {
+            byPath.try_emplace(key, kept);
+            if (index == 0) byPathUnknown.try_emplace(key, kept);
+        }
+        if (index != 0) byIndex[index].push_back(kept);
+        members[kept] = candidate;
+        fileIndexes[kept] = index;
+        if (contentOf) (*contentOf)[kept] = (*contentOf)[k];
+        ++kept;
+    }
+    members.resize(kept);
+    fileIndexes.resize(kept);
+    if (contentOf) contentOf->resize(kept);
+    return true;
 }
 
 bool DuplicatePlan::Resolve(const Bucket& bucket) {
     std::vector<int> members(bucketMembers_.begin() + bucket.Start, bucketMembers_.begin() + bucket.Start + bucket.Count);
     const RecordArray<DuplicateCandidate>& candidates = engine_.Candidates;
 
+    const std::vector<char> may = MayBeOneFile(members);
+    const bool anyMay = std::find(may.begin(), may.end(), 1) != may.end();
+    std::vector<uint64_t> fileIndexes;
+
     if (mode_ != kModeDuplicateNames) {
-        // Identical content; a file reached twice under one path (ignoring case) is not
-        // its own duplicate, so members are labelled by path.
+        // Identical content, one file counted once.
         std::vector<int> contentOf;
-        if (!ContentClasses(members, contentOf)) return false;
+        if (!ContentClasses(members, contentOf, anyMay ? &fileIndexes : nullptr)) return false;
+        if (!DropOneFileTwice(members, may, fileIndexes, &contentOf)) return false;
         for (std::vector<int>& same : GroupByContent(members, contentOf)) {
-            std::unordered_map<std::wstring, int> pathLabels;
-            std::vector<int> labels;
-            wchar_t path[kPathCapacity];
-            for (int m : same) {
-                const DuplicateCandidate* c = candidates.At(m);
-                JoinFullPath(engine_.Folders.Text(c->FolderIndex), engine_.Names.Text(c->NameIndex), path);
-                std::wstring folded = FoldCase(path, std::wcslen(path));
-                labels.push_back(pathLabels.try_emplace(std::move(folded), static_cast<int>(pathLabels.size())).first->second);
-            }
+            std::vector<int> labels(same.size());
+            for (size_t k = 0; k < labels.size(); ++k) labels[k] = static_cast<int>(k);
             AddClass(std::move(same), std::move(labels));
         }
         return true;
     }
 
     if (namesMode_ == 1 || namesMode_ == 2) {
+        if (!DropOneFileTwice(members, may, fileIndexes, nullptr)) return false;
         std::vector<int> labels(members.size());
         for (size_t k = 0; k < labels.size(); ++k) labels[k] = static_cast<int>(k);
         AddClass(std::move(members), std::move(labels));
@@ -243,6 +391,7 @@ bool DuplicatePlan::Resolve(const Bucket& bucket) {
 
     // Names refined by content: only equal sizes can hold identical content.
     std::vector<int> contentOf(members.size(), -1);
+    fileIndexes.assign(members.size(), 0);
     std::unordered_map<uint64_t, std::vector<size_t>> bySize;
     std::vector<uint64_t> sizeOrder;
     for (size_t k = 0; k < members.size(); ++k) {
@@ -256,9 +405,14 @@ bool DuplicatePlan::Resolve(const Bucket& bucket) {
         std::vector<int> sameSize;
         for (size_t k : positions) sameSize.push_back(members[k]);
         std::vector<int> classes;
-        if (!ContentClasses(sameSize, classes)) return false;
-        for (size_t j = 0; j < positions.size(); ++j) contentOf[positions[j]] = classes[j];
+        std::vector<uint64_t> indexes;
+        if (!ContentClasses(sameSize, classes, anyMay ? &indexes : nullptr)) return false;
+        for (size_t j = 0; j < positions.size(); ++j) {
+            contentOf[positions[j]] = classes[j];
+            if (anyMay) fileIndexes[positions[j]] = indexes[j];
+        }
     }
+    if (!DropOneFileTwice(members, may, fileIndexes, &contentOf)) return false;
     if (namesMode_ == 3) {
         for (std::vector<int>& same : GroupByContent(members, contentOf)) {
             std::vector<int> labels(same.size());
@@ -363,6 +517,9 @@ void DuplicatePlan::Pass() {
     BuildBuckets();
     classOf_.assign(n, -1);
     positionOf_.assign(n, 0);
+    dropped_.assign(n, 0);
+    folderSerials_.clear();
+    folderIndexes_.clear();
 
     for (int d = 0; d + 1 < n; ++d) {
         callbacks.DuplicateCheckProgress(d, n);
@@ -376,7 +533,7 @@ void DuplicatePlan::Pass() {
     if (mode_ == kModeNonDuplicates) {
         for (int d = 0; d < n; ++d) {
             callbacks.DuplicateCheckProgress(d, n);
-            if (engine_.Candidates.At(d)->HasDuplicate == 0) Report(d, 0);
+            if (engine_.Candidates.At(d)->HasDuplicate == 0 && !dropped_[d]) Report(d, 0);
         }
     }
 }

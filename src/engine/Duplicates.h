@@ -25,6 +25,11 @@ std::wstring DuplicateNameKey(const wchar_t* name, int compareMode);
 // every field zero when there is none.
 void FetchDirEntry(const wchar_t* fullPath, DirEntry& entry);
 
+// The key under which two full paths name one file when nothing else can tell: the
+// path as the system resolves it ("\\?\" form, "." and ".." gone), ignoring case. Empty
+// for an empty path, which names no file.
+std::wstring SamePathKey(const wchar_t* fullPath);
+
 struct DuplicatePlan {
     explicit DuplicatePlan(SearchEngine& engine) : engine_(engine) {}
 
@@ -50,7 +55,14 @@ private:
 
     void BuildBuckets();
     bool Resolve(const Bucket& bucket);
-    bool ContentClasses(const std::vector<int>& members, std::vector<int>& classOf);
+    bool ContentClasses(const std::vector<int>& members, std::vector<int>& classOf,
+                        std::vector<uint64_t>* fileIndexes);
+    std::vector<char> MayBeOneFile(const std::vector<int>& members) const;
+    bool DropOneFileTwice(std::vector<int>& members, const std::vector<char>& may, std::vector<uint64_t>& fileIndexes,
+                          std::vector<int>* contentOf);
+    bool VolumeSerial(int candidate, uint32_t& serial);
+    uint64_t IndexOf(int candidate, const std::wstring& path);
+    std::wstring CandidatePath(int candidate) const;
     void AddClass(std::vector<int> members, std::vector<int> labels);
     void Step(int d);
     void Report(int candidate, int group);
@@ -82,4 +94,8 @@ private:
     int nextContentClass_ = 0;
     int lastGroup_ = 0;
     std::vector<SeenEntry> seen_;     // per candidate
+    std::vector<char> dropped_;       // per candidate: one file with an earlier candidate
+    std::unordered_map<uint32_t, int64_t> folderSerials_;  // by folder index; -1: not readable
+    // The file indexes of the entries of folders, by folder index, listed once per run.
+    std::unordered_map<uint32_t, std::unordered_map<std::wstring, uint64_t>> folderIndexes_;
 };

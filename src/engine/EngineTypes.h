@@ -4,6 +4,9 @@
 
 constexpr int kPathCapacity = 260;       // fixed path buffers (UTF-16 units)
 constexpr int kEnumPathLimit = 322;      // longest search path the enumeration builds
+// The size of a file whose listing is not at hand: the size the open file reports is
+// taken instead.
+constexpr uint64_t kSizeUnknown = UINT64_MAX;
 
 // One directory entry as the enumeration returned it. Times are UTC FILETIME values.
 struct DirEntry {

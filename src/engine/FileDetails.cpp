@@ -13,6 +13,9 @@ namespace {
 
 bool Unavailable(const wchar_t* path) { return !path || !*path || wcslen(path) >= kPathCapacity; }
 
+// Every query below reaches the entry by the "\\?\" form of its path, which the system
+// takes as written: "report.txt." would otherwise be "report.txt", and "aux.txt" a device.
+
 struct HandleCloser {
     HANDLE h;
     ~HandleCloser() {
@@ -99,7 +102,7 @@ uint64_t SearchEngine::ComputeSizeOnDisk(const DirEntry& entry, const wchar_t* f
         // set: only the error code does, so clear it first.
         DWORD high = 0;
         SetLastError(NO_ERROR);
-        DWORD low = GetCompressedFileSizeW(full, &high);
+        DWORD low = GetCompressedFileSizeW(VerbatimPath(full).c_str(), &high);
         if (!(low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR)) {
             uint64_t allocated = (static_cast<uint64_t>(high) << 32) | low;
             if (allocated != 0) size = allocated;
@@ -241,7 +244,12 @@ std::wstring OwnerOfDescriptor(SecurityServices& security, PSECURITY_DESCRIPTOR 
     }
 
     // Resolve on the server that holds the file: a domain account of a share may be
-    // unknown to the local system.
+    // unknown to the local system. A path the user wrote in the "\\?\" form names its
+    // share or drive after the prefix.
+    std::wstring plain = fullPath;
+    if (plain.rfind(L"\\\\?\\UNC\\", 0) == 0) plain = L"\\\\" + plain.substr(8);
+    else if (plain.rfind(L"\\\\?\\", 0) == 0) plain = plain.substr(4);
+    fullPath = plain.c_str();
     std::wstring system;
     if (fullPath[0] == L'\\' && fullPath[1] == L'\\') {
         system = OwnerSystemName(fullPath);
@@ -280,7 +288,8 @@ std::wstring ReadFileOwner(const wchar_t* fullPath) {
     if (!security.Ready()) return {};
     alignas(8) uint8_t descriptor[kDescriptorBytes];
     DWORD needed = 0;
-    if (!security.getFileSecurity(fullPath, OWNER_SECURITY_INFORMATION, descriptor, sizeof descriptor, &needed))
+    if (!security.getFileSecurity(VerbatimPath(fullPath).c_str(), OWNER_SECURITY_INFORMATION, descriptor,
+                                  sizeof descriptor, &needed))
         return {};
     return OwnerOfDescriptor(security, descriptor, fullPath);
 }
@@ -339,7 +348,7 @@ bool QueryPathAttributes(const wchar_t* fullPath, PathAttributes& out) {
     AttributeServices& services = Attributes();
     if (Unavailable(fullPath) || !services.Ready()) return false;
     NtUnicodeString name{};
-    if (!services.toNtPath(fullPath, &name, nullptr, nullptr)) return false;
+    if (!services.toNtPath(VerbatimPath(fullPath).c_str(), &name, nullptr, nullptr)) return false;
     NtObjectAttributes attributes{sizeof(NtObjectAttributes), nullptr, &name, kObjCaseInsensitive, nullptr, nullptr};
     NtNetworkOpenInformation info{};
     LONG status = services.queryFull(&attributes, &info);
@@ -375,8 +384,8 @@ uint64_t ReadEntryModifiedTime(const wchar_t* fullPath) {
     if (QueryChangeTime(fullPath, changeTime)) return changeTime;
     // No access rights are needed for the basic information; backup semantics let
     // folders open too.
-    HandleCloser file{CreateFileW(fullPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
+    HandleCloser file{CreateFileW(VerbatimPath(fullPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE) return 0;
     FILE_BASIC_INFO info{};
     if (!GetFileInformationByHandleEx(file.h, FileBasicInfo, &info, sizeof info)) return 0;
@@ -426,8 +435,8 @@ void ListAlternateStreams(const wchar_t* fullPath, StreamList& streams) {
     NtQueryInformationFileFn query = QueryInformationFile();
     if (!query) return;
     // Without backup semantics a folder does not open: folders yield no streams.
-    HandleCloser file{
-        CreateFileW(fullPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)};
+    HandleCloser file{CreateFileW(VerbatimPath(fullPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr)};
     if (file.h == INVALID_HANDLE_VALUE) return;
     alignas(8) uint8_t buffer[kStreamBufferSize] = {};
     IoStatusBlock status{};

@@ -228,5 +228,5 @@ bool SearchEngine::PassesFilter(const DirEntry& entry, const wchar_t* folder) {
     // An overlong path goes over empty; the content test then treats it as unreadable.
     wchar_t path[kPathCapacity];
     EntryPath(folder, entry.Name, path);
-    return ContentFilter(path);
+    return ContentFilter(path, entry.Size());
 }

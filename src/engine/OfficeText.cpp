@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
-// minizip's Win32 file functions need the unzip declarations first.
 #include "unzip.h"
-#include "iowin32.h"
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
 #include <vector>
+
+#include "engine/FoundFile.h"
 
 namespace {
 
@@ -49,14 +49,21 @@ uint32_t SheetNumber(const char* base) {
 
 // minizip reads a package's directory a byte at a time (every header field is read
 // byte by byte), and every read is a system call: a directory of thousands of entries
-// then costs tens of thousands of calls. This layer over minizip's Win32 functions keeps
-// a read-ahead buffer so that such reads come from memory.
-class BufferedFile {
+// then costs tens of thousands of calls. These file functions keep a read-ahead buffer so
+// that such reads come from memory. They open the package as every found file is opened
+// (FoundFile): by the "\\?\" form of its path, only when it is a disk file, and never
+// reading past the size its listing reported. The sharing is read only, as minizip's own
+// Win32 functions open a package.
+class PackageFile {
 public:
-    static void Fill(zlib_filefunc64_def& def, zlib_filefunc64_def& inner) {
-        fill_win32_filefunc64W(&inner);
-        def = inner;
-        def.opaque = &inner;
+    // What unzOpen2_64 hands on as the "path" of the package.
+    struct OpenRequest {
+        const wchar_t* Path;
+        uint64_t Size;
+    };
+
+    static void Fill(zlib_filefunc64_def& def) {
+        def = {};
         def.zopen64_file = Open;
         def.zread_file = Read;
         def.zwrite_file = nullptr;
@@ -64,41 +71,48 @@ public:
         def.zseek64_file = Seek;
         def.zclose_file = Close;
         def.zerror_file = Error;
+        def.opaque = nullptr;
     }
 
 private:
     static constexpr size_t kBufferSize = 65536;
 
-    zlib_filefunc64_def* inner_;
-    voidpf stream_;
+    FoundFile file_;
     uint64_t position_ = 0;   // where the next read starts
     uint64_t bufferAt_ = 0;   // file offset of buffer_[0]
     size_t buffered_ = 0;
-    uint64_t end_ = UINT64_MAX;  // the file's end once a read has met it
+    uint64_t end_;            // the file's end as far as it may be read
     bool failed_ = false;
     uint8_t buffer_[kBufferSize];
 
-    BufferedFile(zlib_filefunc64_def* inner, voidpf stream) : inner_(inner), stream_(stream) {}
+    explicit PackageFile(const OpenRequest& request)
+        : file_(request.Path, request.Size, FILE_SHARE_READ), end_(file_.Size()) {}
 
-    uLong ReadInner(uint64_t at, void* out, uLong size) {
-        if (inner_->zseek64_file(inner_->opaque, stream_, at, ZLIB_FILEFUNC_SEEK_SET) != 0) {
+    size_t ReadAt(uint64_t at, void* out, size_t size) {
+        if (file_.Position() != at && !file_.Seek(at)) {
             failed_ = true;
             return 0;
         }
-        return inner_->zread_file(inner_->opaque, stream_, out, size);
+        long got = file_.Read(out, static_cast<DWORD>(size));
+        if (got < 0) {
+            failed_ = true;
+            return 0;
+        }
+        return static_cast<size_t>(got);
     }
 
-    static voidpf ZCALLBACK Open(voidpf opaque, const void* name, int mode) {
-        auto* inner = static_cast<zlib_filefunc64_def*>(opaque);
-        voidpf stream = inner->zopen64_file(inner->opaque, name, mode);
-        if (!stream) return nullptr;
-        auto* file = new (std::nothrow) BufferedFile(inner, stream);
-        if (!file) inner->zclose_file(inner->opaque, stream);
+    static voidpf ZCALLBACK Open(voidpf, const void* name, int mode) {
+        if (!name || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+        auto* file = new (std::nothrow) PackageFile(*static_cast<const OpenRequest*>(name));
+        if (file && !file->file_.IsOpen()) {
+            delete file;
+            file = nullptr;
+        }
         return file;
     }
 
     static uLong ZCALLBACK Read(voidpf, voidpf stream, void* out, uLong size) {
-        auto* f = static_cast<BufferedFile*>(stream);
+        auto* f = static_cast<PackageFile*>(stream);
         uint8_t* to = static_cast<uint8_t*>(out);
         uLong done = 0;
         while (done < size) {
@@ -116,24 +130,24 @@ private:
             }
             if (size - done >= kBufferSize) {
                 uLong want = size - done;
-                uLong n = f->ReadInner(f->position_, to + done, want);
+                uLong n = static_cast<uLong>(f->ReadAt(f->position_, to + done, want));
                 if (n < want) f->end_ = f->position_ + n;
                 done += n;
                 f->position_ += n;
                 break;
             }
             f->bufferAt_ = f->position_;
-            f->buffered_ = f->ReadInner(f->position_, f->buffer_, kBufferSize);
+            f->buffered_ = f->ReadAt(f->position_, f->buffer_, kBufferSize);
             if (f->buffered_ < kBufferSize) f->end_ = f->bufferAt_ + f->buffered_;
             if (f->buffered_ == 0) break;
         }
         return done;
     }
 
-    static ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream) { return static_cast<BufferedFile*>(stream)->position_; }
+    static ZPOS64_T ZCALLBACK Tell(voidpf, voidpf stream) { return static_cast<PackageFile*>(stream)->position_; }
 
     static long ZCALLBACK Seek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-        auto* f = static_cast<BufferedFile*>(stream);
+        auto* f = static_cast<PackageFile*>(stream);
         switch (origin) {
         case ZLIB_FILEFUNC_SEEK_SET:
             f->position_ = offset;
@@ -142,8 +156,7 @@ private:
             f->position_ += offset;
             return 0;
         case ZLIB_FILEFUNC_SEEK_END:
-            if (f->inner_->zseek64_file(f->inner_->opaque, f->stream_, offset, ZLIB_FILEFUNC_SEEK_END) != 0) return -1;
-            f->position_ = f->inner_->ztell64_file(f->inner_->opaque, f->stream_);
+            f->position_ = f->file_.Size() + offset;
             return 0;
         default:
             return -1;
@@ -151,16 +164,11 @@ private:
     }
 
     static int ZCALLBACK Close(voidpf, voidpf stream) {
-        auto* f = static_cast<BufferedFile*>(stream);
-        int r = f->inner_->zclose_file(f->inner_->opaque, f->stream_);
-        delete f;
-        return r;
+        delete static_cast<PackageFile*>(stream);
+        return 0;
     }
 
-    static int ZCALLBACK Error(voidpf, voidpf stream) {
-        auto* f = static_cast<BufferedFile*>(stream);
-        return f->failed_ ? 1 : f->inner_->zerror_file(f->inner_->opaque, f->stream_);
-    }
+    static int ZCALLBACK Error(voidpf, voidpf stream) { return static_cast<PackageFile*>(stream)->failed_ ? 1 : 0; }
 };
 
 bool IsAscii(const uint8_t* p, size_t n) {
@@ -178,14 +186,14 @@ bool IsAscii(const uint8_t* p, size_t n) {
 
 enum class ReadResult { Read, NothingRead, GaveUp };
 
-// One open package. minizip's Win32 functions open it by its UTF-16 path, so any name
-// works, not only those the ANSI code page can spell.
+// One open package, opened by its UTF-16 path, so any name works, not only those the
+// ANSI code page can spell. Cuts notes every bound that kept a part from being read.
 class Package {
 public:
-    explicit Package(const wchar_t* path) {
+    Package(const wchar_t* path, uint64_t listedSize, PackageCuts& cuts) : request_{path, listedSize}, cuts_(cuts) {
         if (!path || !*path) return;
-        BufferedFile::Fill(functions_, win32_);
-        zip_ = unzOpen2_64(path, &functions_);
+        PackageFile::Fill(functions_);
+        zip_ = unzOpen2_64(&request_, &functions_);
     }
     ~Package() {
         if (zip_) unzClose(zip_);
@@ -199,8 +207,8 @@ public:
     template <typename Visit>
     void ForEachEntry(Visit visit) {
         int visited = 0;
-        for (int r = unzGoToFirstFile(zip_); r == UNZ_OK && visited < kMaxPackageEntries;
-             r = unzGoToNextFile(zip_), ++visited) {
+        int r = unzGoToFirstFile(zip_);
+        for (; r == UNZ_OK && visited < kMaxPackageEntries; r = unzGoToNextFile(zip_), ++visited) {
             unz_file_info64 info;
             char name[261];
             if (unzGetCurrentFileInfo64(zip_, &info, name, 260, nullptr, 0, nullptr, 0) != UNZ_OK) continue;
@@ -210,6 +218,7 @@ public:
             if (unzGetFilePos64(zip_, &position) != UNZ_OK) continue;
             visit(BaseName(name), position);
         }
+        if (r == UNZ_OK) cuts_.EntriesCut = true;  // entries are left that were not looked at
     }
 
     // Reads the parts at these positions and appends their character data.
@@ -235,12 +244,17 @@ private:
         // such entries count as entries that do not open.
         if ((info.flag & 1) != 0) return ReadResult::NothingRead;
         if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) return ReadResult::NothingRead;
-        if (info.uncompressed_size > kMaxPartBytes) return ReadResult::NothingRead;
+        if (info.uncompressed_size > kMaxPartBytes) {
+            cuts_.PartTooLarge = true;
+            return ReadResult::NothingRead;
+        }
         uint64_t size = info.uncompressed_size;
-        if (size > kMaxInflatedBytes - inflated_) return ReadResult::GaveUp;
         // The text grows by at most one character per byte of the part.
-        if (size > kMaxDocumentChars - (text.size() < kMaxDocumentChars ? text.size() : kMaxDocumentChars))
+        if (size > kMaxInflatedBytes - inflated_ ||
+            size > kMaxDocumentChars - (text.size() < kMaxDocumentChars ? text.size() : kMaxDocumentChars)) {
+            cuts_.TextTooLarge = true;
             return ReadResult::GaveUp;
+        }
         if (unzOpenCurrentFile(zip_) != UNZ_OK) return ReadResult::NothingRead;
         inflated_ += size;
 
@@ -268,8 +282,9 @@ private:
         return ReadResult::Read;
     }
 
-    zlib_filefunc64_def win32_;      // minizip keeps a copy of functions_, whose
-    zlib_filefunc64_def functions_;  // opaque points at win32_: both live as long as zip_
+    PackageFile::OpenRequest request_;
+    PackageCuts& cuts_;
+    zlib_filefunc64_def functions_;
     unzFile zip_ = nullptr;
     uint64_t inflated_ = 0;
 };
@@ -304,8 +319,10 @@ void AppendCharacterData(const uint8_t* data, size_t length, std::wstring& text)
     }
 }
 
-bool PartText(const wchar_t* path, const char* partName, std::wstring& text) {
-    Package package(path);
+bool PartText(const wchar_t* path, const char* partName, std::wstring& text, uint64_t listedSize,
+              PackageCuts* cuts) {
+    PackageCuts ignored;
+    Package package(path, listedSize, cuts ? *cuts : ignored);
     if (!package.Open()) return false;
     std::vector<unz64_file_pos> parts;
     package.ForEachEntry([&](const char* base, const unz64_file_pos& position) {
@@ -317,9 +334,9 @@ bool PartText(const wchar_t* path, const char* partName, std::wstring& text) {
     return true;
 }
 
-OfficeResult WordSearch(const wchar_t* path, const TextSearch& search) {
+OfficeResult WordSearch(const wchar_t* path, const TextSearch& search, uint64_t listedSize, PackageCuts* cuts) {
     std::wstring text;
-    if (!PartText(path, "document.xml", text)) return OfficeResult::NoText;
+    if (!PartText(path, "document.xml", text, listedSize, cuts)) return OfficeResult::NoText;
     return search(text.c_str(), text.size() * 2) ? OfficeResult::Found : OfficeResult::NotFound;
 }
 
@@ -327,8 +344,9 @@ OfficeResult WordSearch(const wchar_t* path, const TextSearch& search) {
 // number order up to the first missing number. The package is read through one
 // directory walk rather than one per sheet number: a workbook claiming thousands of
 // sheets then costs one pass over its directory, not one per sheet.
-bool WorkbookSearch(const wchar_t* path, const TextSearch& search) {
-    Package package(path);
+bool WorkbookSearch(const wchar_t* path, const TextSearch& search, uint64_t listedSize, PackageCuts* cuts) {
+    PackageCuts ignored;
+    Package package(path, listedSize, cuts ? *cuts : ignored);
     if (!package.Open()) return false;
     std::vector<unz64_file_pos> shared;
     std::map<uint32_t, std::vector<unz64_file_pos>> sheets;

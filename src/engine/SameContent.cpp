@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "engine/FoundFile.h"
+
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
@@ -38,33 +40,20 @@ struct FirstKeyHash {
 }  // namespace
 
 // Opened the way every comparison opens a file: reading, sharing read and write, so a
-// file another program is writing still compares.
+// file another program is writing still compares; and as every found file is read
+// (FoundFile): only a disk file, never past its listed size.
 class SameContentSorter::ReadHandle {
 public:
-    explicit ReadHandle(const wchar_t* path)
-        : handle_(path && *path ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                                : INVALID_HANDLE_VALUE) {}
-    ~ReadHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    ReadHandle(const ReadHandle&) = delete;
-    ReadHandle& operator=(const ReadHandle&) = delete;
+    ReadHandle(const wchar_t* path, uint64_t size) : file_(path, size) {}
 
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return file_.IsOpen(); }
+    HANDLE Handle() const { return file_.Handle(); }
     // Bytes read into buffer (up to one block), or -1 when the read failed.
-    long Read(uint8_t* buffer) {
-        DWORD got = 0;
-        if (!ReadFile(handle_, buffer, kBlock, &got, nullptr)) return -1;
-        return static_cast<long>(got);
-    }
-    bool Rewind() {
-        LARGE_INTEGER zero{};
-        return SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN) != 0;
-    }
+    long Read(uint8_t* buffer) { return file_.Read(buffer, kBlock); }
+    bool Rewind() { return file_.Seek(0); }
 
 private:
-    HANDLE handle_;
+    FoundFile file_;
 };
 
 struct SameContentSorter::Member {
@@ -96,10 +85,13 @@ SameContentSorter::~SameContentSorter() { gTotalOpened += opened_; }
 
 uint64_t SameContentSorter::TotalFilesOpened() { return gTotalOpened; }
 
-bool SameContentSorter::Sort(const std::vector<const wchar_t*>& paths, std::vector<int>& classOf, int& nextClass) {
+bool SameContentSorter::Sort(const std::vector<const wchar_t*>& paths, std::vector<int>& classOf, int& nextClass,
+                             uint64_t size, std::vector<uint64_t>* fileIndexes) {
     classOf.assign(paths.size(), -1);
+    if (fileIndexes) fileIndexes->assign(paths.size(), 0);
     if (paths.size() < 2) return true;
     paths_ = &paths;
+    size_ = size;
     members_.assign(paths.size(), Member{});
     classes_.clear();
     keptBytes_ = 0;
@@ -108,9 +100,10 @@ bool SameContentSorter::Sort(const std::vector<const wchar_t*>& paths, std::vect
     for (size_t i = 0; i < paths.size(); ++i) {
         int k = static_cast<int>(i);
         if (!keepGoing_()) return false;
-        ReadHandle file(paths[i]);
+        ReadHandle file(paths[i], size);
         if (!file.IsOpen()) continue;
         ++opened_;
+        if (fileIndexes) (*fileIndexes)[i] = FileIndexOf(file.Handle());
         long got = file.Read(first_.get());
         if (got < 0) continue;
         Member& m = members_[k];
@@ -232,7 +225,7 @@ SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, ReadHandle& 
                                                                                                    : Outcome::Different;
     }
     if (!keepGoing_()) return Outcome::Stopped;
-    ReadHandle other((*paths_)[j]);
+    ReadHandle other((*paths_)[j], size_);
     if (!other.IsOpen()) return Outcome::FirstFailed;
     ++opened_;
     if (!whole && !file.Rewind()) {
@@ -272,9 +265,9 @@ SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, ReadHandle& 
 
 SameContentSorter::Outcome SameContentSorter::Compare(const wchar_t* first, const wchar_t* second) {
     if (!keepGoing_()) return Outcome::Stopped;
-    ReadHandle a(first);
+    ReadHandle a(first, kSizeUnknown);
     if (!a.IsOpen()) return Outcome::FirstFailed;
-    ReadHandle b(second);
+    ReadHandle b(second, kSizeUnknown);
     if (!b.IsOpen()) return Outcome::SecondFailed;
     opened_ += 2;
     for (;;) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineTypes.h"
+
 class SameContentSorter {
 public:
     // keepGoing runs before every file operation (the message pump); when it returns
@@ -12,11 +14,14 @@ public:
     explicit SameContentSorter(std::function<bool()> keepGoing);
     ~SameContentSorter();
 
-    // paths[i] is a full path; an empty path is a file that cannot be read. On return
-    // classOf[i] is a class number shared by the files whose contents are identical
-    // (numbers taken from nextClass on), or -1 for a file that has no identical partner
-    // in the list or cannot be read. Returns false when stopped.
-    bool Sort(const std::vector<const wchar_t*>& paths, std::vector<int>& classOf, int& nextClass);
+    // paths[i] is a full path; an empty path is a file that cannot be read. size: the
+    // size every file was listed with, which no read goes past. On return classOf[i] is
+    // a class number shared by the files whose contents are identical (numbers taken
+    // from nextClass on), or -1 for a file that has no identical partner in the list or
+    // cannot be read. With fileIndexes, (*fileIndexes)[i] is the file index of every
+    // file that was read (FileIndexOf), 0 for the others. Returns false when stopped.
+    bool Sort(const std::vector<const wchar_t*>& paths, std::vector<int>& classOf, int& nextClass,
+              uint64_t size = kSizeUnknown, std::vector<uint64_t>* fileIndexes = nullptr);
 
     // Byte-for-byte comparison of two whole files.
     enum class Outcome { Equal, Different, FirstFailed, SecondFailed, Stopped };
@@ -46,4 +51,5 @@ private:
     std::vector<Class> classes_;
     size_t keptBytes_ = 0;
     uint64_t opened_ = 0;
+    uint64_t size_ = kSizeUnknown;
 };

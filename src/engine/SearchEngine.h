@@ -12,6 +12,7 @@
 struct FilterPlan;     // engine/Filter.h
 struct ContentPlan;    // engine/ContentSearch.h
 struct DuplicatePlan;  // engine/Duplicates.h
+class NoticeSink;      // engine/Notices.h
 
 class SearchEngine {
 public:
@@ -40,6 +41,8 @@ public:
     RecordArray<SearchValue> SearchValues;
 
     SearchCriteria Criteria;     // the run's own copy; never the live record
+    // Told of every file that a bound kept from being searched whole; may stay null.
+    NoticeSink* Notices = nullptr;
 
     // --- Filters (engine/Filter.cpp) ---
     void PrepareFilter();  // once per run, before the walk
@@ -48,7 +51,9 @@ public:
 
     // --- Content search (engine/ContentSearch.cpp) ---
     void PrepareValues();                          // once per run
-    bool ContentFilter(const wchar_t* fullPath);   // empty path: a file that cannot be opened
+    // Empty path: a file that cannot be opened. listedSize: the entry's size as listed,
+    // which no read goes past.
+    bool ContentFilter(const wchar_t* fullPath, uint64_t listedSize = kSizeUnknown);
 
     // --- File details (engine/FileDetails.cpp) ---
     // Size on disk of an entry under ClusterSize; wasted space through *wasted when given.

@@ -79,10 +79,20 @@ TEST_F(ContentTest, WildcardReadsOnlyTheFirst64MiB) {
     tree.Add({L"huge.txt", data});
     data.clear();
     data.shrink_to_fit();
+    struct Log : NoticeSink {
+        std::vector<std::wstring> Lines;
+        void FileNotSearchedWhole(const Notice& n) override { Lines.push_back(NoticeText(n)); }
+    } log;
+    engine.Notices = &log;
     Use({kContainsWildcard, L"early"});
     EXPECT_TRUE(Test(L"huge.txt"));
+    EXPECT_TRUE(log.Lines.empty());  // found: what was not read does not matter
     Use({kContainsWildcard, L"late"});
     EXPECT_FALSE(Test(L"huge.txt"));
+    // Not found where the search could look: the owner is told.
+    EXPECT_EQ(log.Lines, std::vector<std::wstring>{tree.Path(L"huge.txt") +
+                                                   L": not searched whole: a wildcard search reads only the first "
+                                                   L"67108864 bytes of a file"});
 }
 
 TEST_F(ContentTest, SearchTextByMode) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "NullCallbacks.h"
+#include "OddTree.h"
 #include "TempTree.h"
+#include "engine/Duplicates.h"
 #include "engine/FileDetails.h"
 #include "engine/SearchEngine.h"
 
@@ -405,4 +407,43 @@ TEST(Streams, ListingUnderThisSystem) {
     ListAlternateStreams(L"", list);
     for (const StreamItem& item : list) EXPECT_NE(std::wstring(item.Name), L"::$DATA");
     EXPECT_EQ(list.Count(), 0);
+}
+
+// --- Names a plain path misreads ---
+
+TEST(OddNames, EveryDetailIsTheEntrysOwn) {
+    // A plain path would drop a trailing dot or blank (reaching report.txt) or reach a
+    // device. Sizes differ, so that a detail of the wrong file shows.
+    testsupport::OddTree tree;
+    const struct {
+        const wchar_t* Name;
+        size_t Size;
+        uint64_t OnDisk;
+    } files[] = {{L"report.txt", 5000, 8192}, {L"report.txt.", 10, 4096}, {L"report.txt ", 20, 4096},
+                 {L"aux.txt", 30, 4096},      {L"nul.txt", 40, 4096},      {L"con.txt", 9000, 12288},
+                 {L"com1.txt", 60, 4096},     {L"lpt1.txt", 70, 4096}};
+    for (const auto& f : files) ASSERT_TRUE(tree.Add(f.Name, std::string(f.Size, 'x')));
+    NullCallbacks callbacks;
+    SearchEngine engine(callbacks);
+    engine.ClusterSize = 4096;
+    const std::wstring owner = ReadFileOwner(tree.Path(L"report.txt").c_str());
+    for (const auto& f : files) {
+        SCOPED_TRACE(testsupport::Narrow(f.Name));
+        const std::wstring path = tree.Path(f.Name);
+        PathAttributes attributes{};
+        ASSERT_TRUE(QueryPathAttributes(path.c_str(), attributes));
+        EXPECT_EQ(attributes.Size, f.Size);
+        DirEntry entry{};
+        FetchDirEntry(path.c_str(), entry);
+        EXPECT_STREQ(entry.Name, f.Name);
+        EXPECT_EQ(entry.Size(), f.Size);
+        EXPECT_EQ(ReadEntryModifiedTime(path.c_str()), attributes.ChangeTime);
+        EXPECT_EQ(ReadFileOwner(path.c_str()), owner);
+        // Marked sparse, the entry is measured by the file system; its own size is 0.
+        DirEntry sparse = MakeEntry(f.Name, 0, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SPARSE_FILE);
+        EXPECT_EQ(engine.ComputeSizeOnDisk(sparse, tree.Root().c_str(), nullptr), f.OnDisk);
+        StreamList streams;
+        ListAlternateStreams(path.c_str(), streams);
+        EXPECT_EQ(streams.Count(), 0);
+    }
 }

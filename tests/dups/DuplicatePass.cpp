@@ -70,7 +70,8 @@ TEST(DuplicatePass, ContentDecidesNotSizeAlone) {
 
 TEST(DuplicatePass, OneFileReachedTwiceIsNotItsOwnDuplicate) {
     // Base folders root and root\b (also written with another case and a trailing
-    // backslash): x is met three times, y is its real copy.
+    // backslash): x is met three times, y is its real copy. x is listed once, under the
+    // path it was met by first, so that no row of the group is the file of another row.
     TempTree tree({{L"y", "copy"}, {L"b\\x", "copy"}, {L"b\\lonely", "solo"}});
     for (int mode : {kModeDuplicates, kModeNonDuplicates}) {
         dups::PassRun run(mode);
@@ -79,9 +80,9 @@ TEST(DuplicatePass, OneFileReachedTwiceIsNotItsOwnDuplicate) {
         run.CollectTree(tree.Path(L"b"), tree.Path(L"b") + L"\\");
         run.Engine.DuplicatePass();
         if (mode == kModeDuplicates) {
-            EXPECT_EQ(AllNames(run), L"y,x,x,x");   // every x is the same as y
+            EXPECT_EQ(run.Calls.Paths, (std::vector<std::wstring>{tree.Root() + L"|y", tree.Path(L"b") + L"|x"}));
         } else {
-            EXPECT_EQ(AllNames(run), L"lonely,lonely,lonely");  // never paired with itself
+            EXPECT_EQ(run.Calls.Paths, (std::vector<std::wstring>{tree.Path(L"b") + L"|lonely"}));
         }
     }
     TempTree alone({{L"b\\x", "copy"}});

@@ -125,23 +125,6 @@ std::string Expected(const Report& r, int format) {
     return Utf16Bytes(out, true);
 }
 
-// A stored column state: the given Ids visible (width 100) in that order, the rest hidden.
-std::string ColumnState(int count, const std::vector<int>& shown) {
-    std::string value;
-    char byte[4];
-    for (int id = 0; id < count; ++id) {
-        int width = 0, position = id;
-        for (size_t p = 0; p < shown.size(); ++p)
-            if (shown[p] == id) width = 100, position = static_cast<int>(p);
-        for (int v : {width & 0xFF, width >> 8, position & 0xFF, position >> 8}) {
-            snprintf(byte, sizeof byte, "%02X", v);
-            if (!value.empty()) value += ' ';
-            value += byte;
-        }
-    }
-    return value;
-}
-
 const wchar_t* const kSwitches[] = {L"/stext", L"/stab", L"/stabular", L"/scomma", L"/shtml", L"/sverhtml", L"/sxml"};
 
 class Modes : public ::testing::Test {

@@ -48,6 +48,23 @@ BOOL CALLBACK CloseChildBoxes(HWND hwnd, LPARAM param) {
 
 }  // namespace
 
+// A stored column state: the given Ids visible (width 100) in that order, the rest hidden.
+std::string ColumnState(int count, const std::vector<int>& shown) {
+    std::string value;
+    char byte[4];
+    for (int id = 0; id < count; ++id) {
+        int width = 0, position = id;
+        for (size_t p = 0; p < shown.size(); ++p)
+            if (shown[p] == id) width = 100, position = static_cast<int>(p);
+        for (int v : {width & 0xFF, width >> 8, position & 0xFF, position >> 8}) {
+            snprintf(byte, sizeof byte, "%02X", v);
+            if (!value.empty()) value += ' ';
+            value += byte;
+        }
+    }
+    return value;
+}
+
 std::wstring BuiltProgram() {
     std::string unixPath = PROGRAM_EXE;
     std::wstring path = L"Z:";
@@ -78,6 +95,12 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     }
     Handle readEnd(readRaw), writeEnd(writeRaw);
     SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20)) {
+        result.StartFailure = "CreatePipe: " + std::to_string(GetLastError());
+        return result;
+    }
+    Handle errorReadEnd(readRaw), errorWriteEnd(writeRaw);
+    SetHandleInformation(errorReadEnd.h, HANDLE_FLAG_INHERIT, 0);
     Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr));
 
@@ -86,7 +109,7 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = nul.h;
     si.hStdOutput = writeEnd.h;
-    si.hStdError = nul.h;
+    si.hStdError = errorWriteEnd.h;
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
     PROCESS_INFORMATION pi{};
     // The job ends the child (and anything it started) however the test ends.
@@ -113,34 +136,33 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     Handle process(pi.hProcess), thread(pi.hThread);
     if (job.h) AssignProcessToJobObject(job.h, process.h);
     ResumeThread(thread.h);
-    CloseHandle(writeEnd.h);  // only the child holds the write end now
+    CloseHandle(writeEnd.h);  // only the child holds the write ends now
     writeEnd.h = nullptr;
+    CloseHandle(errorWriteEnd.h);
+    errorWriteEnd.h = nullptr;
 
     // Polling instead of reading to the end: a helper process that Wine starts on the
     // child's behalf may inherit the pipe and keep it open after the child is gone.
     DWORD start = GetTickCount();
     BoxSearch search{pi.dwProcessId, &result.Boxes, {}};
     std::vector<char> chunk(1 << 16);
-    for (;;) {
+    auto drain = [&](HANDLE pipe, std::string& into) {
         DWORD avail = 0;
-        while (PeekNamedPipe(readEnd.h, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+        while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
             DWORD got = 0;
-            if (!ReadFile(readEnd.h, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got,
-                          nullptr) ||
+            if (!ReadFile(pipe, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got, nullptr) ||
                 got == 0)
                 break;
-            result.Stdout.append(chunk.data(), got);
+            into.append(chunk.data(), got);
         }
+    };
+    for (;;) {
+        drain(readEnd.h, result.Stdout);
+        drain(errorReadEnd.h, result.Stderr);
         if (WaitForSingleObject(process.h, 0) == WAIT_OBJECT_0) {
             // Drain what the child wrote just before it ended.
-            while (PeekNamedPipe(readEnd.h, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
-                DWORD got = 0;
-                if (!ReadFile(readEnd.h, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got,
-                              nullptr) ||
-                    got == 0)
-                    break;
-                result.Stdout.append(chunk.data(), got);
-            }
+            drain(readEnd.h, result.Stdout);
+            drain(errorReadEnd.h, result.Stderr);
             break;
         }
         EnumWindows(CloseChildBoxes, reinterpret_cast<LPARAM>(&search));

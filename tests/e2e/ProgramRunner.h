@@ -19,6 +19,7 @@ struct RunResult {
     // Set when the child could not be started at all: the failing step and its error code.
     std::string StartFailure;
     std::string Stdout;
+    std::string Stderr;
     std::vector<MessageBoxSeen> Boxes;
 };
 
@@ -30,11 +31,14 @@ std::wstring BuiltProgram();
 std::wstring CopyProgramTo(const std::wstring& folder);
 
 // Runs "exe" arguments (arguments exactly as given, nothing re-quoted) in the working
-// folder. Standard output is a pipe; standard input and error are the null device. A
+// folder. Standard output and error are pipes; standard input is the null device. A
 // message box of the child is read and closed; a child still running after the timeout
 // is ended and reported as timed out.
 RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
                      DWORD timeoutMs = 60000);
+
+// The value of a stored column state ("Columns", "SummaryColumns").
+std::string ColumnState(int count, const std::vector<int>& shown);
 
 // Whether message boxes can appear at all (Wine shows them only with a display).
 bool BoxesCanAppear();

@@ -1,6 +1,8 @@
 // Office document text from packages built here, sound and broken.
 #include "../content/ContentFixture.h"
+#include "OddTree.h"
 #include "ZipWriter.h"
+#include "engine/Notices.h"
 #include "engine/OfficeText.h"
 
 namespace {
@@ -26,6 +28,11 @@ std::string Package(const std::vector<std::pair<std::string, std::string>>& part
     for (const auto& part : parts) zip.Add(part.first, part.second);
     return zip.Build();
 }
+
+struct NoticeLog : NoticeSink {
+    std::vector<std::wstring> Lines;
+    void FileNotSearchedWhole(const Notice& notice) override { Lines.push_back(NoticeText(notice)); }
+};
 
 }  // namespace
 
@@ -322,4 +329,81 @@ TEST(OfficeText, EveryDamagedByteAndEveryCut) {
     testsupport::WriteFileBytes(path, docx);
     EXPECT_EQ(WordSearch(path.c_str(), search), OfficeResult::Found);
     EXPECT_GT(found, 0);
+}
+
+TEST_F(ContentTest, BoundsThatLeaveAPackageUnsearchedAreTold) {
+    NoticeLog log;
+    engine.Notices = &log;
+    const std::string chunk = "<w:t>" + std::string(1 << 20, 'a') + "</w:t>";
+
+    // A part that says it inflates to 300 MiB is not read; the small one is.
+    ZipWriter honest;
+    ZipWriter::Entry big;
+    big.name = "word/document.xml";
+    big.raw = true;
+    big.data = ZipWriter::RepeatedDeflate(chunk, 300);
+    big.declaredSize = static_cast<int64_t>(chunk.size()) * 300;
+    honest.Add(big);
+    honest.Add("word/sub/document.xml", "<w:t>small</w:t>");
+    tree.Write(L"honest.docx", honest.Build());
+
+    // Two parts whose text together passes 64 Mi characters.
+    ZipWriter wordy;
+    ZipWriter::Entry part;
+    part.name = "word/document.xml";
+    part.raw = true;
+    part.data = ZipWriter::RepeatedDeflate(chunk, 40);
+    part.declaredSize = static_cast<int64_t>(chunk.size()) * 40;
+    wordy.Add(part);
+    wordy.Add(part);
+    tree.Write(L"wordy.docx", wordy.Build());
+
+    // The document part after 100,000 other entries. The entry count says 65,535, which
+    // readers take as "more than a 16-bit count holds".
+    ZipWriter crowded;
+    for (int i = 0; i < kMaxPackageEntries; ++i) crowded.Add("f/" + std::to_string(i), "", 0);
+    crowded.Add("word/document.xml", "<w:t>needle</w:t>");
+    std::string bytes = crowded.Build();
+    bytes.replace(bytes.size() - 22 + 8, 4, "\xFF\xFF\xFF\xFF");
+    tree.Write(L"crowded.docx", bytes);
+
+    const std::wstring prefix = L": not searched whole: ";
+    struct Case {
+        const wchar_t* File;
+        const wchar_t* Value;
+        bool Found;
+        std::wstring Told;  // empty: nothing told
+    } cases[] = {
+        {L"honest.docx", L"needle", false, L"a document part larger than 64 MiB is not read"},
+        {L"honest.docx", L"small", true, L""},
+        {L"wordy.docx", L"needle", false,
+         L"document parts beyond 256 MiB, or beyond 64 Mi characters of text, are not read"},
+        {L"crowded.docx", L"needle", false, L"only the first 100000 entries of a package are looked at"},
+    };
+    for (const Case& c : cases) {
+        for (int flag : {1, 2}) {
+            SCOPED_TRACE(testsupport::Narrow(c.File) + " " + testsupport::Narrow(c.Value));
+            log.Lines.clear();
+            Use({kContainsText, c.Value, flag});
+            EXPECT_EQ(Test(c.File), c.Found == (flag == 1));
+            std::vector<std::wstring> told;
+            if (!c.Told.empty()) told.push_back(tree.Path(c.File) + prefix + c.Told);
+            EXPECT_EQ(log.Lines, told);
+        }
+    }
+}
+
+TEST_F(ContentTest, PackagesUnderNamesAPlainPathMisreads) {
+    // "aux.docx" would open a device; "report.xlsx." is not a workbook (its extension is
+    // empty) and holds the bytes of one, while "report.xlsx" holds another workbook.
+    testsupport::OddTree odd;
+    ASSERT_TRUE(odd.Add(L"aux.docx", Package({{"word/document.xml", Para("<w:t>needle</w:t>")}})));
+    ASSERT_TRUE(odd.Add(L"nul.xlsx", Package({{"xl/worksheets/sheet1.xml", Sheet("needle")}})));
+    ASSERT_TRUE(odd.Add(L"report.xlsx", Package({{"xl/worksheets/sheet1.xml", Sheet("other")}})));
+    ASSERT_TRUE(odd.Add(L"report.xlsx.", "plain needle"));
+    Use({kContainsText, L"needle"});
+    for (const wchar_t* name : {L"aux.docx", L"nul.xlsx", L"report.xlsx."}) {
+        EXPECT_TRUE(engine.ContentFilter(odd.Path(name).c_str())) << testsupport::Narrow(name);
+    }
+    EXPECT_FALSE(engine.ContentFilter(odd.Path(L"report.xlsx").c_str()));
 }
