@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "results/CommonControls.h"
+#include "results/ErrorBox.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
 #include "settings/CommandLine.h"
@@ -65,7 +66,7 @@ void SearchAndSort(ResultsList& list, const StringList& arguments) {
 
 }  // namespace
 
-bool RunUnattended(SearchOptions& options, const StringList& arguments) {
+bool RunUnattended(SearchOptions& options, const StringList& arguments, int* exitCode) {
     auto lists = std::make_unique<UnattendedLists>();
     SettingsOwner owner(options, &lists->Files, &lists->Summary);
 
@@ -88,18 +89,25 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments) {
         ApplyCommandLine(owner, arguments);
         const wchar_t* output = ArgumentAt(arguments, outputIndex);
         ResultsList& list = ActiveList(options, *lists);
+        bool complete = false;
         if (FindArgument(arguments, L"/SaveDirect") >= 0) {
             lists->Files.SetExportHeaderLine(options.AddExportHeaderLine != 0);
             lists->Summary.SetExportHeaderLine(options.AddExportHeaderLine != 0);
             if (list.BeginStream(output, format)) {
                 list.ResetRows();
                 list.RunSearch();
-                list.EndStream();
+                complete = list.EndStream();
             }
         } else {
             SearchAndSort(list, arguments);
             list.SetExportHeaderLine(options.AddExportHeaderLine != 0);
-            list.SaveAllRows(output, format);
+            complete = list.SaveAllRows(output, format);
+        }
+        // The error box (if any) tells a person; the exit code and standard error tell
+        // the script that ran the export.
+        if (!complete) {
+            WriteErrorLine(list.OutputError());
+            if (exitCode) *exitCode = 1;
         }
         return true;
     }
@@ -123,6 +131,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) 
     auto options = std::make_unique<SearchOptions>();
     StringList arguments;
     SplitCommandLine(SkipProgramName(commandLine), arguments);
+    int exitCode = 0;
 
     if (FindArgument(arguments, L"/savelangfile") >= 0) {
         // The template holds the built-in texts, so no language file is loaded first.
@@ -130,11 +139,11 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) 
     } else {
         if (gStartupHooks.LoadLanguageFile) gStartupHooks.LoadLanguageFile();
         bool done = FindArgument(arguments, L"/deleteregkey") >= 0;
-        if (!done && arguments.Count() >= 1) done = RunUnattended(*options, arguments);
+        if (!done && arguments.Count() >= 1) done = RunUnattended(*options, arguments, &exitCode);
         if (!done && gStartupHooks.RunMainWindow) gStartupHooks.RunMainWindow(instance, *options, arguments, showCommand);
     }
 
     options.reset();
     if (SUCCEEDED(ole)) OleUninitialize();
-    return 0;
+    return exitCode;
 }

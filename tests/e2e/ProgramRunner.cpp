@@ -68,16 +68,22 @@ bool BoxesCanAppear() {
 }
 
 RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
-                     DWORD timeoutMs) {
+                     DWORD timeoutMs, bool closedStdout) {
     RunResult result;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readRaw = nullptr, writeRaw = nullptr;
-    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20)) {
+    HANDLE readRaw = nullptr, writeRaw = nullptr, errorReadRaw = nullptr, errorWriteRaw = nullptr;
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20) ||
+        !CreatePipe(&errorReadRaw, &errorWriteRaw, &inherit, 1 << 16)) {
         result.StartFailure = "CreatePipe: " + std::to_string(GetLastError());
         return result;
     }
-    Handle readEnd(readRaw), writeEnd(writeRaw);
+    Handle readEnd(readRaw), writeEnd(writeRaw), errorReadEnd(errorReadRaw), errorWriteEnd(errorWriteRaw);
     SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errorReadEnd.h, HANDLE_FLAG_INHERIT, 0);
+    if (closedStdout) {
+        CloseHandle(readEnd.h);
+        readEnd.h = nullptr;
+    }
     Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr));
 
@@ -86,7 +92,7 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = nul.h;
     si.hStdOutput = writeEnd.h;
-    si.hStdError = nul.h;
+    si.hStdError = errorWriteEnd.h;
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
     PROCESS_INFORMATION pi{};
     // The job ends the child (and anything it started) however the test ends.
@@ -113,34 +119,33 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     Handle process(pi.hProcess), thread(pi.hThread);
     if (job.h) AssignProcessToJobObject(job.h, process.h);
     ResumeThread(thread.h);
-    CloseHandle(writeEnd.h);  // only the child holds the write end now
+    CloseHandle(writeEnd.h);  // only the child holds the write ends now
     writeEnd.h = nullptr;
+    CloseHandle(errorWriteEnd.h);
+    errorWriteEnd.h = nullptr;
 
     // Polling instead of reading to the end: a helper process that Wine starts on the
     // child's behalf may inherit the pipe and keep it open after the child is gone.
     DWORD start = GetTickCount();
     BoxSearch search{pi.dwProcessId, &result.Boxes, {}};
     std::vector<char> chunk(1 << 16);
-    for (;;) {
+    auto drain = [&chunk](HANDLE pipe, std::string& into) {
         DWORD avail = 0;
-        while (PeekNamedPipe(readEnd.h, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+        while (pipe && PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
             DWORD got = 0;
-            if (!ReadFile(readEnd.h, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got,
-                          nullptr) ||
+            if (!ReadFile(pipe, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got, nullptr) ||
                 got == 0)
                 break;
-            result.Stdout.append(chunk.data(), got);
+            into.append(chunk.data(), got);
         }
+    };
+    for (;;) {
+        drain(readEnd.h, result.Stdout);
+        drain(errorReadEnd.h, result.Stderr);
         if (WaitForSingleObject(process.h, 0) == WAIT_OBJECT_0) {
             // Drain what the child wrote just before it ended.
-            while (PeekNamedPipe(readEnd.h, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
-                DWORD got = 0;
-                if (!ReadFile(readEnd.h, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got,
-                              nullptr) ||
-                    got == 0)
-                    break;
-                result.Stdout.append(chunk.data(), got);
-            }
+            drain(readEnd.h, result.Stdout);
+            drain(errorReadEnd.h, result.Stderr);
             break;
         }
         EnumWindows(CloseChildBoxes, reinterpret_cast<LPARAM>(&search));

@@ -19,6 +19,7 @@ struct RunResult {
     // Set when the child could not be started at all: the failing step and its error code.
     std::string StartFailure;
     std::string Stdout;
+    std::string Stderr;
     std::vector<MessageBoxSeen> Boxes;
 };
 
@@ -30,11 +31,12 @@ std::wstring BuiltProgram();
 std::wstring CopyProgramTo(const std::wstring& folder);
 
 // Runs "exe" arguments (arguments exactly as given, nothing re-quoted) in the working
-// folder. Standard output is a pipe; standard input and error are the null device. A
-// message box of the child is read and closed; a child still running after the timeout
-// is ended and reported as timed out.
+// folder. Standard output and error are pipes (with closedStdout, one that nobody reads:
+// every write to it fails); standard input is the null device. A message box of the
+// child is read and closed; a child still running after the timeout is ended and
+// reported as timed out.
 RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
-                     DWORD timeoutMs = 60000);
+                     DWORD timeoutMs = 60000, bool closedStdout = false);
 
 // Whether message boxes can appear at all (Wine shows them only with a display).
 bool BoxesCanAppear();
