@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "settings/SaveBeside.h"
+
 namespace {
 
 // The profile service trims these around names and values; 0x1A is the old end-of-file
@@ -265,6 +267,7 @@ bool ReadWholeFile(const wchar_t* path, std::string& bytes, size_t maxBytes) {
 bool ReplaceFileContents(const wchar_t* path, const void* bytes, size_t size) {
     std::wstring full = FullPathOf(path);
     std::wstring target = Extended(full);
+    RemoveStaleBeside(target);  // what killed saves left behind
     std::wstring temp;
     HANDLE h = INVALID_HANDLE_VALUE;
     DWORD seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
