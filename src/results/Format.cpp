@@ -199,7 +199,8 @@ NUMBERFMTW UserNumberFormat(int decimals) {
 // FormatNumber of a whole number's decimal text, without making that text first.
 int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
     static const NUMBERFMTW format = UserNumberFormat(0);
-    const int laid = LayOutWhole(magnitude, negative, format, UserNumberLocale().NegativeSign, out, kNumberTextCapacity);
+    const wchar_t* sign = UserNumberLocale().NegativeSign;
+    const int laid = LayOutWhole(magnitude, negative, format, sign, out, kNumberTextCapacity);
     if (laid >= 0) return laid;
     wchar_t digits[kNumberTextCapacity];
     WriteUnsigned(magnitude, negative, digits);

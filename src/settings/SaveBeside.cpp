@@ -72,8 +72,9 @@ HANDLE CreateFileBeside(const std::wstring& path, DWORD share, std::wstring& tem
 
 bool MoveBesideOver(const std::wstring& temp, const std::wstring& path) {
     const DWORD old = GetFileAttributesW(path.c_str());
-    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-        SetFileAttributesW(temp.c_str(), old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
+    const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (old != INVALID_FILE_ATTRIBUTES && (old & marks))
+        SetFileAttributesW(temp.c_str(), old & (marks | FILE_ATTRIBUTE_ARCHIVE));
     if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
@@ -111,6 +112,7 @@ void RemoveStaleBeside(const std::wstring& path) {
         // Opened without sharing, so the open fails while any process (a save still in
         // progress) holds the file; once open, it goes when this handle closes.
         const std::wstring stale = folder + found.cFileName;
-        FileHandle gone(CreateFileW(stale.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+        FileHandle gone(
+            CreateFileW(stale.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     } while (FindNextFileW(find.Get(), &found));
 }

@@ -51,7 +51,8 @@ TEST_F(FailedExport, ExitsWithAnErrorAndLeavesTheEarlierReport) {
         bool box;  // a stream does not report a failed write with a box
         bool closedStdout = false;
     } cases[] = {
-        {"missing folder", L"/scomma \"" + tree.Path(L"no such folder\\report.csv") + L"\"", ERROR_PATH_NOT_FOUND, true},
+        {"missing folder", L"/scomma \"" + tree.Path(L"no such folder\\report.csv") + L"\"", ERROR_PATH_NOT_FOUND,
+         true},
         {"missing folder, streamed", L"/SaveDirect /stab \"" + tree.Path(L"no such folder\\r.txt") + L"\"",
          ERROR_PATH_NOT_FOUND, true},
         {"invalid name", L"/shtml \"" + tree.Path(L"out\\a<b>.htm") + L"\"", ERROR_INVALID_NAME, true},
@@ -86,7 +87,8 @@ TEST_F(FailedExport, AnEarlierReportInUseStaysAsItWas) {
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     for (const wchar_t* direct : {L"", L" /SaveDirect"}) {
-        RunResult r = RunProgram(exe, L"/scomma \"" + tree.Path(L"out\\report.csv") + L"\"" + direct + Base(), tree.Root());
+        const std::wstring arguments = L"/scomma \"" + tree.Path(L"out\\report.csv") + L"\"" + direct + Base();
+        RunResult r = RunProgram(exe, arguments, tree.Root());
         EXPECT_EQ(r.ExitCode, 1u) << Narrow(direct);
         EXPECT_EQ(r.Stderr.substr(0, 9), "Error 32:") << r.Stderr;
         EXPECT_EQ(tree.Read(L"out\\report.csv"), kEarlier);
