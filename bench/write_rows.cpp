@@ -113,9 +113,6 @@ int wmain(int argc, wchar_t** argv) {
     if (const wchar_t* out = _wgetenv(L"BENCH_OUT")) ours = out;
     std::wstring theirs = std::wstring(temp) + L"bench_rows_baseline.txt";
 
-    // "BENCH_THREADS=N": the report's rows made on N threads (0: as the program chooses).
-    const wchar_t* threads = _wgetenv(L"BENCH_THREADS");
-    if (threads) list.SetWriterThreads(_wtoi(threads));
     // Each timed write starts on a quiet disk: the file written before is flushed (not
     // timed) and deleted, so no side pays for the other's write-back.
     auto quiet = [](const std::wstring& path) {
@@ -172,21 +169,12 @@ int wmain(int argc, wchar_t** argv) {
 
         // Best of five for each side, the sides taking turns: the machine is shared.
         double writer = 1e9;
-        double single = 1e9;  // the writer kept on one thread, for reference
         double baseline = 1e9;
         for (int run = 0; run < 5; ++run) {
             quiet(ours);
             t0 = Seconds();
             ok = list.SaveAllRows(ours.c_str(), format) && ok;
             writer = std::min(writer, Seconds() - t0);
-            if (!threads) {
-                list.SetWriterThreads(1);
-                quiet(ours);
-                t0 = Seconds();
-                ok = list.SaveAllRows(ours.c_str(), format) && ok;
-                single = std::min(single, Seconds() - t0);
-                list.SetWriterThreads(0);
-            }
 
             // The same bytes written row by row through one buffered stream.
             quiet(theirs);
@@ -202,12 +190,10 @@ int wmain(int argc, wchar_t** argv) {
             fclose(f);
             baseline = std::min(baseline, Seconds() - t0);
         }
-        std::printf("%-13s %.1f MB: SaveAllRows %.3f s, buffered stream %.3f s, ratio %.2f (target <= 2); "
-                    "against texts + stream %.2f",
+        std::printf("%-13s %.1f MB: SaveAllRows %.3f s, buffered stream %.3f s, ratio %.2f; "
+                    "against texts + stream %.2f%s\n",
                     format == kFormatComma ? "CSV" : "tab-delimited", bytes.size() / 1048576.0, writer, baseline,
-                    writer / baseline, writer / (texts + baseline));
-        if (!threads) std::printf("; on one thread %.3f s, ratio %.2f", single, single / baseline);
-        std::printf("%s\n", ok ? "" : "  FAILED");
+                    writer / baseline, writer / (texts + baseline), ok ? "" : "  FAILED");
     }
     quiet(ours);
     quiet(theirs);

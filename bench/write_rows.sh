@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Writes 1,000,000 file rows as CSV and as tab-delimited text, with the five cheap text
 # columns and with all sixteen columns of the default column state, under the project's
-# Wine, and prints each writer's time against one buffered stream writing the same bytes
-# (the writer as the program runs it, and kept on one thread). The sides take turns, best
-# of five each, and every timed write starts after the file before was flushed and deleted.
+# Wine, and prints each writer's time against one buffered stream writing the same bytes.
+# The sides take turns, best of five each, and every timed write starts after the file
+# before was flushed and deleted. What a user waits for is the search and the export
+# together: bench/export.sh times that; this shows the writer's own part of it.
 #   bench/write_rows.sh [ROWS]
-# BENCH_THREADS=N makes the program's writer use N threads; BENCH_PROFILE=N only runs the
-# CSV writer N times (for perf); BENCH_DIR=Z:\dev\shm writes to memory instead of the disk;
-# BENCH_OUT=NUL with BENCH_PROFILE times the row making alone; BENCH_DATA=usual writes rows
-# as a search finds them instead of rows whose every name and folder is quoted.
+# BENCH_PROFILE=N only runs the CSV writer N times (for perf); BENCH_DIR=Z:\dev\shm
+# writes to memory instead of the disk; BENCH_OUT=NUL with BENCH_PROFILE times the row
+# making alone; BENCH_DATA=usual writes rows as a search finds them instead of rows whose
+# every name and folder is quoted.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"

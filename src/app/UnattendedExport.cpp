@@ -4,6 +4,7 @@
 
 #include "app/Startup.h"
 #include "engine/Notices.h"
+#include "results/ErrorBox.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
 #include "settings/CommandLine.h"
@@ -69,7 +70,7 @@ void SearchAndSort(ResultsList& list, const StringList& arguments) {
 
 }  // namespace
 
-bool RunUnattended(SearchOptions& options, const StringList& arguments) {
+bool RunUnattended(SearchOptions& options, const StringList& arguments, int* exitCode) {
     auto lists = std::make_unique<UnattendedLists>();
     SettingsOwner owner(options, &lists->Files, &lists->Summary);
 
@@ -92,18 +93,25 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments) {
         ApplyCommandLine(owner, arguments);
         const wchar_t* output = ArgumentAt(arguments, outputIndex);
         ResultsList& list = ActiveList(options, *lists);
+        bool complete = false;
         if (FindArgument(arguments, L"/SaveDirect") >= 0) {
             lists->Files.SetExportHeaderLine(options.AddExportHeaderLine != 0);
             lists->Summary.SetExportHeaderLine(options.AddExportHeaderLine != 0);
             if (list.BeginStream(output, format)) {
                 list.ResetRows();
                 list.RunSearch();
-                list.EndStream();
+                complete = list.EndStream();
             }
         } else {
             SearchAndSort(list, arguments);
             list.SetExportHeaderLine(options.AddExportHeaderLine != 0);
-            list.SaveAllRows(output, format);
+            complete = list.SaveAllRows(output, format);
+        }
+        // The error box (if any) tells a person; the exit code and standard error tell
+        // the script that ran the export.
+        if (!complete) {
+            WriteErrorLine(list.OutputError());
+            if (exitCode) *exitCode = 1;
         }
         return true;
     }

@@ -190,26 +190,11 @@ void LocaleDateTime::MakeHourTexts() {
         if ((minutes && hour.Minute < 0) || (seconds && hour.Second < 0)) return;
         for (int i = 0; i <= HourText::kUnits; ++i) hour.Text[i] = i < length ? zero[i] : 0;
         hour.Length = length;
-        hour.IsAscii = AsciiCopy(hour.Text, length, hour.Ascii, HourText::kUnits + 1, hour.AsciiComma) >= 0;
     }
     hours_ = std::move(hours);
 }
 
 LocaleDateTime::~LocaleDateTime() = default;
-
-std::unique_ptr<LocaleDateTime> LocaleDateTime::Clone() const {
-    std::unique_ptr<LocaleDateTime> copy(new LocaleDateTime());
-    copy->locale_ = locale_;
-    copy->datePieces_ = datePieces_;
-    copy->timePieces_ = timePieces_;
-    copy->hours_ = hours_;
-    copy->dateLongest_ = dateLongest_;
-    copy->timeLongest_ = timeLongest_;
-    copy->literals_ = literals_;
-    copy->am_ = am_;
-    copy->pm_ = pm_;
-    return copy;
-}
 
 bool LocaleDateTime::Compile(const wchar_t* picture, bool date, std::vector<Piece>& pieces, int& longest) {
     pieces.clear();

@@ -38,17 +38,46 @@ std::wstring GetErrorText(unsigned long code) {
     return std::wstring(text, length);
 }
 
-void ShowErrorBox(unsigned long code) {
-    if (code == 0) code = GetLastError();
+namespace {
+
+std::wstring ErrorMessage(unsigned long code) {
     std::wstring text = GetErrorText(code);
     const wchar_t* format = GetText(29);
     if (!*format) format = L"Error %d: %s";
-    std::wstring message = FillFormat(format, {static_cast<int>(code), text.c_str()});
+    return FillFormat(format, {static_cast<int>(code), text.c_str()});
+}
+
+}  // namespace
+
+void ShowErrorBox(unsigned long code) {
+    if (code == 0) code = GetLastError();
+    std::wstring message = ErrorMessage(code);
     if (gErrorBoxHook) {
         gErrorBoxHook(code, message.c_str());
         return;
     }
     MessageBoxW(nullptr, message.c_str(), L"Error", MB_OK | MB_ICONWARNING);
+}
+
+void WriteErrorLine(unsigned long code) {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (!error || error == INVALID_HANDLE_VALUE) return;
+    std::wstring line = ErrorMessage(code);
+    // The system's texts end with a line break of their own.
+    while (!line.empty() && (line.back() == L'\r' || line.back() == L'\n')) line.pop_back();
+    line += L"\r\n";
+    DWORD written, mode;
+    if (GetConsoleMode(error, &mode)) {
+        WriteConsoleW(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        return;
+    }
+    // Redirected: as a console program's text, in the ANSI code page.
+    const int length = static_cast<int>(line.size());
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, line.data(), length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return;
+    std::string ansi(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, line.data(), length, ansi.data(), bytes, nullptr, nullptr);
+    WriteFile(error, ansi.data(), static_cast<DWORD>(ansi.size()), &written, nullptr);
 }
 
 WaitCursor::WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}

@@ -11,6 +11,10 @@ std::wstring GetErrorText(unsigned long code);
 // Code 0 stands for the calling thread's last error.
 void ShowErrorBox(unsigned long code);
 
+// The box's text ("Error %d: %s") as one line to standard error, when the process has
+// one: what a script that ran the program sees of the box.
+void WriteErrorLine(unsigned long code);
+
 // When set, ShowErrorBox hands the code and the composed message here instead of
 // opening a message box (tests: a message box would wait for a click under Xvfb).
 using ErrorBoxHook = void (*)(unsigned long code, const wchar_t* message);

@@ -1,15 +1,11 @@
 // The file column table: the text and the order of every column of a file row.
 #include <windows.h>
 
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cwchar>
-#include <optional>
 
 #include "results/FileResultsList.h"
 #include "results/Format.h"
-#include "results/ReportWriter.h"
 #include "settings/SearchOptions.h"
 
 const ColumnDef kFileColumns[kFileColumnCount] = {
@@ -52,32 +48,9 @@ uint64_t Key64(int64_t v) { return static_cast<uint64_t>(v) ^ 0x8000000000000000
 
 const wchar_t kHex[] = L"0123456789ABCDEF";
 
-// The time of each time column, by its Id less kModified.
-constexpr uint64_t FileRecord::*kTimes[] = {&FileRecord::LastWriteTime, &FileRecord::CreationTime,
-                                            &FileRecord::LastAccessTime, &FileRecord::EntryModifiedTime};
-static_assert(kCreated == kModified + 1 && kAccessed == kModified + 2 && kEntryModified == kModified + 3);
-
-// The part of a name after its last ".", or "" without one. Eight units at a time while
-// a block can be read within its page: every row's name is scanned for each report.
+// The part of a name after its last ".", or "" without one.
 const wchar_t* ExtensionOf(const wchar_t* name) {
-    const wchar_t* dot = nullptr;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i dots = _mm_set1_epi16(L'.');
-    for (const wchar_t* p = name;;) {
-        if ((reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)));
-            unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, dots)));
-            if (ends) found &= (ends & (0u - ends)) - 1;  // dots before the end only
-            if (found) dot = p + ((31 - __builtin_clz(found)) >> 1);
-            if (ends) break;
-            p += 8;
-            continue;
-        }
-        if (!*p) break;
-        if (*p == L'.') dot = p;
-        ++p;
-    }
+    const wchar_t* dot = std::wcsrchr(name, L'.');
     return dot ? dot + 1 : L"";
 }
 
@@ -179,50 +152,6 @@ const wchar_t* FileResultsList::ColumnText(const RowHeader& header, int id, wcha
     }
 }
 
-uint32_t FileResultsList::EmptyColumns() const {
-    // Those of duplicates outside a duplicate search, of content matches when there are
-    // none, of owners when none was read.
-    uint32_t empty = 0;
-    if (!DuplicateMode()) empty |= (1u << kDuplicateNumber) | (1u << kDuplicateGroup);
-    if (ContentMatches.empty()) empty |= (1u << kPosition) | (1u << kContent);
-    if (Owners.Count() == 0) empty |= 1u << kOwner;
-    return empty;
-}
-
-void FileResultsList::RowTexts(const RowHeader& header, const int* ids, size_t count, const wchar_t** texts,
-                               wchar_t* const* scratch) {
-    const FileRecord& row = static_cast<const FileRecord&>(header);
-    const uint32_t empty = EmptyColumns();
-    // A file's times are often the same value: its text is made once per row, and the
-    // other columns of that value share it.
-    uint64_t timeValue = 0;
-    const wchar_t* timeText = nullptr;
-    for (size_t i = 0; i < count; ++i) {
-        const int id = ids[i];
-        if (static_cast<unsigned>(id) < kFileColumnCount && ((empty >> id) & 1)) {
-            texts[i] = L"";
-            continue;
-        }
-        const bool time = id >= kModified && id <= kEntryModified;
-        if (time) {
-            const uint64_t value = row.*kTimes[id - kModified];
-            if (value == 0) {
-                texts[i] = L"";  // a time not known (an entry's change time not read): no text
-                continue;
-            }
-            if (timeText && value == timeValue) {
-                texts[i] = timeText;
-                continue;
-            }
-            timeValue = value;
-        }
-        // The call is made here, not through the table of the list's operations, so that
-        // it can be laid out in this loop.
-        texts[i] = FileResultsList::ColumnText(row, id, scratch[i]);
-        if (time) timeText = texts[i];
-    }
-}
-
 int FileResultsList::CompareColumn(int id, const RowHeader& ha, const RowHeader& hb) {
     const FileRecord& a = static_cast<const FileRecord&>(ha);
     const FileRecord& b = static_cast<const FileRecord&>(hb);
@@ -290,119 +219,4 @@ bool FileResultsList::NumericSortKey(int id, const RowHeader& header, uint64_t& 
         default:
             return false;
     }
-}
-
-bool FileResultsList::WriteRow(ReportTarget& target, const RowHeader& row, int format) {
-    // The comma-delimited rows of file lists are the largest reports, and they are made
-    // here without the texts of the shared writer.
-    if (format == kFormatComma && !Visible().empty() && target.ScratchCount() > 0)
-        return WriteCommaRow(target, static_cast<const FileRecord&>(row));
-    return ResultsList::WriteRow(target, row, format);
-}
-
-bool FileResultsList::WriteCommaRow(ReportTarget& target, const FileRecord& row) {
-    // The bytes the shared row writer gives (each column's text as one comma-delimited
-    // field), made here straight into the target's buffer: sizes, times and attributes
-    // as bytes where their texts are plain ASCII, each byte stored where it stays (a
-    // byte read back straight after its store waits for it), and every other column's
-    // text narrowed as the shared writer narrows it.
-    const std::vector<int>& ids = Visible();
-    const size_t count = ids.size();
-    // Each field takes at most kShortCsvFieldBytes with its comma, one completed by the
-    // target's own writer at most kAnsiPieceBytes and five more.
-    static_assert(kAsciiTextRoom + 1 <= ReportTarget::kShortCsvFieldBytes, "a text as bytes is a short field");
-    const size_t room = count * ReportTarget::kShortCsvFieldBytes + ReportTarget::kAnsiPieceBytes + 8;
-    bool ok = true;
-    uint8_t* out = target.Room(room, ok);
-    if (!out) return false;
-    const uint32_t empty = EmptyColumns();
-    // The last time written as bytes: the other columns of the same value copy them.
-    uint64_t timeValue = 0;
-    const uint8_t* timeBytes = nullptr;
-    size_t timeLength = 0;
-    const int unit = FileSizeUnit();
-    // The time texts, looked up at the row's first time.
-    std::optional<TimeTextsHere> times;
-    for (size_t i = 0; i < count; ++i) {
-        const int id = ids[i];
-        if (static_cast<unsigned>(id) < kFileColumnCount && ((empty >> id) & 1)) {
-            *out++ = ',';
-            continue;
-        }
-        char* const bytes = reinterpret_cast<char*>(out);
-        int made = -1;
-        switch (id) {
-            case kSize:
-                made = FormatSizeAscii(row.Size(), unit, bytes, true);
-                break;
-            case kSizeOnDisk:
-                made = FormatSizeAscii(row.SizeOnDisk, unit, bytes, true);
-                break;
-            case kModified:
-            case kCreated:
-            case kAccessed:
-            case kEntryModified: {
-                const uint64_t value = row.*kTimes[id - kModified];
-                if (value == 0) {
-                    made = 0;  // a time not known: no text
-                    break;
-                }
-                if (timeBytes && value == timeValue) {
-                    // Both blocks are read before either is stored.
-                    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(timeBytes));
-                    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(timeBytes + 16));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), first);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), second);
-                    made = static_cast<int>(timeLength);
-                    break;
-                }
-                if (!times) times.emplace();
-                made = times->Ascii(value, bytes, true);
-                if (made >= 0 && made <= 32) {  // copied as two blocks
-                    timeValue = value;
-                    timeBytes = out;
-                    timeLength = static_cast<size_t>(made);
-                }
-                break;
-            }
-            case kAttributes:
-                made = FormatAttributesAscii(row.Attributes, bytes);
-                break;
-            default:
-                break;
-        }
-        if (made >= 0) {
-            out += made;
-            *out++ = ',';
-            continue;
-        }
-        // The texts the row and the list hold are taken as they are.
-        const wchar_t* text;
-        switch (id) {
-            case kName: text = row.Name; break;
-            case kFolder: text = Folders.Text(row.FolderIndex); break;
-            case kExtension: text = ExtensionOf(row.Name); break;
-            case kShortName: text = row.ShortName; break;
-            default: text = FileResultsList::ColumnText(row, id, target.Scratch(0)); break;
-        }
-        size_t plain = 0;
-        bool quoted = false;
-        const ptrdiff_t length = NarrowShortField(text, out, plain, quoted);
-        if (length >= 0) {
-            out += length;
-            *out++ = ',';
-            continue;
-        }
-        // Longer, or with more than commas to mind: the target's writer completes it,
-        // and the fields left go on in the room made after it.
-        ok = target.CompleteCsvField(out, text, plain, quoted, ReportTarget::FieldEnd::Comma) && ok;
-        out = target.Room(room, ok);
-        if (!out) return false;
-        timeBytes = nullptr;
-    }
-    // The last comma becomes the line end.
-    out[-1] = '\r';
-    *out++ = '\n';
-    target.Keep(out);
-    return ok;
 }

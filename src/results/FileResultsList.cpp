@@ -117,7 +117,7 @@ void FileResultsList::LinkCell(wchar_t* text, const RowHeader& header, int id) {
     // end the attribute or the tag. The browser decodes the references again, so the
     // link still opens the file; the path is not URL-encoded and backslashes stay.
     std::wstring target;
-    EscapeAttribute(path, target);
+    EscapeHtml(path, target, true);
     std::wstring link = L"<a href=\"file:///";
     link += target;
     link += L"\" target=\"link1\">";

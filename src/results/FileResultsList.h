@@ -48,9 +48,6 @@ public:
     bool IsShown(const RowHeader& row, int index) override;
     void RowDrawColours(const RowHeader& row, uint32_t& text, uint32_t& background) override;
     const wchar_t* ColumnText(const RowHeader& row, int id, wchar_t* scratch) override;
-    bool WriteRow(ReportTarget& target, const RowHeader& row, int format) override;
-    void RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
-                  wchar_t* const* scratch) override;
     int CompareColumn(int id, const RowHeader& a, const RowHeader& b) override;
     bool NumericSortKey(int id, const RowHeader& row, uint64_t& key) override;
 
@@ -63,9 +60,4 @@ public:
     void AddFolderSummary(const FolderSummaryInput& input) override {}
 
 private:
-    // The Ids (as bits) of the columns empty in every row of the list as it stands.
-    uint32_t EmptyColumns() const;
-    // A row of the comma-delimited format, the same bytes as the shared row writer's.
-    bool WriteCommaRow(ReportTarget& target, const FileRecord& row);
-
 };

@@ -91,16 +91,9 @@ struct KeptDay {
     SYSTEMTIME Date;
     int Length;  // -1: no text for the day (1985 or earlier)
     wchar_t Text[128];
-    // The same text as bytes when it is ASCII without a double quote and shorter than
-    // kAsciiTextLimit (the terminators fill the rest); otherwise -1.
-    int AsciiLength;
-    bool AsciiComma;
-    char Ascii[kAsciiTextLimit];
 };
 
-// Everything the time texts keep between calls. The program's threads share one; a
-// thread that formats alongside another (a report written on several threads) has its
-// own while a ThreadTimeTexts lives on it.
+// Everything the time texts keep between calls (the program formats on one thread).
 struct TimeState {
     TimeSettings Settings;
     KeptDay Kept[64];
@@ -117,18 +110,9 @@ struct TimeState {
     std::unique_ptr<ZoneOffsets> Given;  // the offsets of the zone last given
 };
 
-DWORD TimeStateSlot() {
-    static const DWORD slot = TlsAlloc();
-    return slot;
-}
-
 TimeState& CurrentTimeState() {
-    static TimeState shared;
-    const DWORD slot = TimeStateSlot();
-    if (slot != TLS_OUT_OF_INDEXES) {
-        if (void* own = TlsGetValue(slot)) return *static_cast<TimeState*>(own);
-    }
-    return shared;
+    static TimeState state;
+    return state;
 }
 
 TimeSettings& CurrentTimeSettings(TimeState& state) {
@@ -143,7 +127,6 @@ TimeSettings& CurrentTimeSettings(TimeState& state) {
             ++settings.ZoneChanges;
         }
         settings.Zone = zone;
-        settings.SystemOffsets.SetSystemZone(zone);
         std::wstring pictures = UserPictures();
         if (!settings.Texts || pictures != settings.Pictures) {
             settings.Texts = std::make_unique<LocaleDateTime>(LOCALE_USER_DEFAULT);
@@ -213,30 +196,11 @@ NUMBERFMTW UserNumberFormat(int decimals) {
     return format;
 }
 
-// The user's format for whole numbers, and whether it writes them in groups of three.
-struct WholeFormat {
-    NUMBERFMTW Format;
-    const wchar_t* NegativeSign;
-    bool InGroupsOfThree;
-    char AsciiSeparator;  // in groups of three split by this ASCII character; 0: not so
-    WholeFormat() : Format(UserNumberFormat(0)), NegativeSign(UserNumberLocale().NegativeSign) {
-        InGroupsOfThree = WholesInGroupsOfThree(Format, NegativeSign, kNumberTextCapacity);
-        const wchar_t separator = Format.lpThousandSep[0];
-        AsciiSeparator = InGroupsOfThree && separator < 0x80 && separator != L'"' ? static_cast<char>(separator) : 0;
-    }
-};
-
-const WholeFormat& UserWholeFormat() {
-    static const WholeFormat whole;
-    return whole;
-}
-
 // FormatNumber of a whole number's decimal text, without making that text first.
 int FormatWhole(uint64_t magnitude, bool negative, wchar_t* out) {
-    const WholeFormat& whole = UserWholeFormat();
-    if (whole.InGroupsOfThree && !negative && (magnitude > 0 || whole.Format.LeadingZero))
-        return LayOutGroupsOfThree(magnitude, whole.Format.lpThousandSep[0], out, kNumberTextCapacity);
-    const int laid = LayOutWhole(magnitude, negative, whole.Format, whole.NegativeSign, out, kNumberTextCapacity);
+    static const NUMBERFMTW format = UserNumberFormat(0);
+    const wchar_t* sign = UserNumberLocale().NegativeSign;
+    const int laid = LayOutWhole(magnitude, negative, format, sign, out, kNumberTextCapacity);
     if (laid >= 0) return laid;
     wchar_t digits[kNumberTextCapacity];
     WriteUnsigned(magnitude, negative, digits);
@@ -327,11 +291,10 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
 namespace {
 
 // Makes the kept day of shown in k, or leaves k without a day when shown has no date.
-__attribute__((noinline)) void KeepDay(uint64_t shown, KeptDay& k, TimeSettings& settings) {
+void KeepDay(uint64_t shown, KeptDay& k, TimeSettings& settings) {
     k.Day = UINT64_MAX;
     if (!SplitFileTime(shown, k.Date)) return;
     k.Length = k.Date.wYear <= 1985 ? -1 : settings.Texts->ShortDate(k.Date, k.Text, 128);
-    k.AsciiLength = AsciiCopy(k.Text, k.Length, k.Ascii, kAsciiTextLimit, k.AsciiComma);
     k.Day = shown / kTicksPerDay;
     k.Generation = settings.Generation;
 }
@@ -339,7 +302,7 @@ __attribute__((noinline)) void KeepDay(uint64_t shown, KeptDay& k, TimeSettings&
 // The kept day of a time value in the zone shown; nullptr when it has no calendar date.
 // The rows of a listing share their days more often than not: the calendar fields and
 // the date text of a day are made once and kept in a small table by day.
-inline const KeptDay* DayOf(uint64_t shown, TimeState& state, TimeSettings& settings) {
+const KeptDay* DayOf(uint64_t shown, TimeState& state, TimeSettings& settings) {
     const uint64_t day = shown / kTicksPerDay;
     KeptDay& k = state.Kept[day % 64];
     if (k.Day != day || k.Generation != settings.Generation) KeepDay(shown, k, settings);
@@ -347,8 +310,6 @@ inline const KeptDay* DayOf(uint64_t shown, TimeState& state, TimeSettings& sett
 }
 
 // The text of one time value: date, one space, time.
-// Short copies as plain loops: a call into the C runtime costs more than these.
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
 int MakeTimeText(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, TimeState& state,
                  TimeSettings& settings, wchar_t* out) {
     uint64_t shown = fileTimeUtc;
@@ -356,32 +317,15 @@ int MakeTimeText(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
 
     const KeptDay* kept = DayOf(shown, state, settings);
     if (!kept || kept->Length < 0) return 0;
-    const KeptDay& k = *kept;
-    LocaleDateTime& texts = *settings.Texts;
 
     // Date, one space, time; each part at most 127 characters, so both fit.
     static_assert(kTimeTextCapacity >= 128 + 128, "room for both parts");
-    int length = k.Length;
-    if (length < 32) {
-        std::memcpy(out, k.Text, 32 * sizeof(wchar_t));  // one copy of fixed size for the usual short date
-    } else {
-        for (int i = 0; i < length; ++i) out[i] = k.Text[i];
-    }
+    int length = kept->Length;
+    std::wmemcpy(out, kept->Text, length);
     out[length++] = L' ';
     const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
-    length += texts.TimeOfDay(k.Date, ms, out + length, 128);
+    length += settings.Texts->TimeOfDay(kept->Date, ms, out + length, 128);
     return length;
-}
-
-// Copies a time text and its terminator between buffers of kTimeTextCapacity units:
-// the usual short text as one block of fixed size.
-__attribute__((optimize("no-tree-loop-distribute-patterns")))
-void CopyTimeText(wchar_t* to, const wchar_t* from, int length) {
-    if (length < 32) {
-        std::memcpy(to, from, 32 * sizeof(wchar_t));
-        return;
-    }
-    for (int i = 0; i <= length; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -395,7 +339,7 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
     const bool remembered = !zone && last.Value == fileTimeUtc && last.Gmt == gmt &&
                             last.Generation == settings.Generation && last.ZoneChanges == settings.ZoneChanges;
     if (remembered) {
-        CopyTimeText(out, last.Text, last.Length);
+        std::wmemcpy(out, last.Text, last.Length + 1);
         return last.Length;
     }
     const int length = MakeTimeText(fileTimeUtc, gmt, zone, state, settings, out);
@@ -405,109 +349,9 @@ int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* z
         last.Generation = settings.Generation;
         last.ZoneChanges = settings.ZoneChanges;
         last.Length = length;
-        CopyTimeText(last.Text, out, length);
+        std::wmemcpy(last.Text, out, length + 1);
     }
     return length;
-}
-
-TimeTextsHere::TimeTextsHere() {
-    TimeState& state = CurrentTimeState();
-    state_ = &state;
-    settings_ = &CurrentTimeSettings(state);
-    gmt_ = gOptions && gOptions->ShowTimeInGMT;
-}
-
-int TimeTextsHere::Ascii(uint64_t fileTimeUtc, char* out, bool quoteCommas) {
-    out[0] = 0;
-    if (fileTimeUtc == 0) return 0;
-    TimeState& state = *static_cast<TimeState*>(state_);
-    TimeSettings& settings = *static_cast<TimeSettings*>(settings_);
-    uint64_t shown = fileTimeUtc;
-    if (!gmt_ && !OffsetsFor(nullptr, state).ToLocal(fileTimeUtc, shown)) return 0;
-    const KeptDay* k = DayOf(shown, state, settings);
-    if (!k || k->Length < 0) return 0;
-    const uint32_t ms = static_cast<uint32_t>(shown % kTicksPerDay / 10000);
-    const LocaleDateTime::HourText* hour = settings.Texts->AsciiHour(ms);
-    if (k->AsciiLength < 0 || !hour || k->AsciiLength + 1 + hour->Length >= kAsciiTextLimit) return -1;
-    // Date, one space, time, as MakeTimeText writes them.
-    const bool quoted = quoteCommas && (k->AsciiComma || hour->AsciiComma);
-    char* w = out + quoted;
-    std::memcpy(w, k->Ascii, kAsciiTextLimit);
-    int length = k->AsciiLength;
-    w[length++] = ' ';
-    length += LocaleDateTime::TimeOfDayAscii(*hour, ms, w + length);
-    if (quoted) {
-        out[0] = '"';
-        w[length] = '"';
-        length += 2;
-    }
-    out[length] = 0;
-    return length;
-}
-
-int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas) {
-    if (fileTimeUtc == 0) {
-        out[0] = 0;
-        return 0;
-    }
-    return TimeTextsHere().Ascii(fileTimeUtc, out, quoteCommas);
-}
-
-int FormatSizeAscii(uint64_t bytes, int unit, char* out, bool quoteCommas) {
-    // The units FormatSize writes with FormatWhole and without a unit word.
-    if (unit == kUnitAutomatic) unit = AutomaticUnit(bytes);
-    if (unit >= kUnitKB && unit <= kUnitGB) return -1;
-    const WholeFormat& whole = UserWholeFormat();
-    if (!whole.AsciiSeparator || (bytes == 0 && !whole.Format.LeadingZero)) return -1;
-    if (quoteCommas && whole.AsciiSeparator == ',' && bytes >= 1000) {
-        out[0] = '"';
-        const int length = LayOutGroupsOfThreeAscii(bytes, ',', out + 1);
-        out[length + 1] = '"';
-        out[length + 2] = 0;
-        return length + 2;
-    }
-    return LayOutGroupsOfThreeAscii(bytes, whole.AsciiSeparator, out);
-}
-
-TimeTextsSeed::TimeTextsSeed() {
-    TimeState& from = CurrentTimeState();
-    const TimeSettings& settings = CurrentTimeSettings(from);
-    TimeState* state = new TimeState;
-    state_ = state;
-    TimeSettings& to = state->Settings;
-    if (settings.Texts) to.Texts = settings.Texts->Clone();
-    to.Pictures = settings.Pictures;
-    to.Generation = settings.Generation;
-    to.ZoneChanges = settings.ZoneChanges;
-    to.Zone = settings.Zone;
-    to.SystemOffsets.SetSystemZone(settings.Zone);
-    to.Looked = settings.Looked && to.Texts;
-    to.LookedAt = settings.LookedAt;
-}
-
-TimeTextsSeed::~TimeTextsSeed() { delete static_cast<TimeState*>(state_); }
-
-ThreadTimeTexts::ThreadTimeTexts(TimeTextsSeed* seed) {
-    const DWORD slot = TimeStateSlot();
-    if (slot == TLS_OUT_OF_INDEXES) return;
-    if (TlsGetValue(slot)) {
-        ready_ = true;  // made earlier on this thread, and kept until that one ends
-        return;
-    }
-    TimeState* own = seed && seed->state_ ? static_cast<TimeState*>(seed->state_) : new TimeState;
-    if (seed) seed->state_ = nullptr;
-    if (!TlsSetValue(slot, own)) {
-        delete own;
-        return;
-    }
-    state_ = own;
-    ready_ = true;
-}
-
-ThreadTimeTexts::~ThreadTimeTexts() {
-    if (!state_) return;
-    TlsSetValue(TimeStateSlot(), nullptr);
-    delete static_cast<TimeState*>(state_);
 }
 
 int FormatTime(uint64_t fileTimeUtc, wchar_t* out) {
@@ -516,23 +360,14 @@ int FormatTime(uint64_t fileTimeUtc, wchar_t* out) {
     return FormatTimeIn(fileTimeUtc, gmt, nullptr, out);
 }
 
-namespace {
-
-template <typename Char>
-int AttributeLetters(uint32_t attributes, Char* out) {
+int FormatAttributes(uint32_t attributes, wchar_t* out) {
     int length = 0;
     for (const AttributeLetter& a : kAttributeLetters) {
-        if (attributes & a.Bit) out[length++] = static_cast<Char>(a.Letter);
+        if (attributes & a.Bit) out[length++] = a.Letter;
     }
     out[length] = 0;
     return length;
 }
-
-}  // namespace
-
-int FormatAttributes(uint32_t attributes, wchar_t* out) { return AttributeLetters(attributes, out); }
-
-int FormatAttributesAscii(uint32_t attributes, char* out) { return AttributeLetters(attributes, out); }
 
 int FormatDecimal(int32_t value, wchar_t* out) {
     const uint64_t magnitude = value < 0 ? 0 - static_cast<int64_t>(value) : static_cast<uint64_t>(value);

@@ -24,64 +24,6 @@ int FormatPercent(double index, double count, wchar_t* out);              // out
 // 128 bytes as one row of hexadecimal pairs; out holds at least kHexRowCapacity units.
 int FormatHexRow(const uint8_t* bytes, int groupSize, wchar_t* out);
 
-// The texts of FormatSize (in the unit given, without the always-unit flag), FormatTime
-// and FormatAttributes as one byte per character, for writers of single-byte text: given
-// when the text is ASCII without a double quote and shorter than kAsciiTextLimit; then
-// its length, NUL-terminated. -1 otherwise (out undefined): the wide text stands.
-// out holds kAsciiTextRoom bytes.
-constexpr int kAsciiTextLimit = 32;
-constexpr int kAsciiTextRoom = 64;
-// quoteCommas: a text that holds a comma comes in double quotes (a comma-delimited field).
-int FormatSizeAscii(uint64_t bytes, int unit, char* out, bool quoteCommas = false);
-int FormatTimeAscii(uint64_t fileTimeUtc, char* out, bool quoteCommas = false);
-int FormatAttributesAscii(uint32_t attributes, char* out);
-// The time texts of the calling thread and the GMT preference as they stand, looked up
-// once for several values (the times of a row): Ascii is FormatTimeAscii without the
-// lookups. Lives on the thread that made it, within one call of the program's code.
-class TimeTextsHere {
-public:
-    TimeTextsHere();
-    int Ascii(uint64_t fileTimeUtc, char* out, bool quoteCommas);
-
-private:
-    void* state_;
-    void* settings_;
-    bool gmt_;
-};
-
-// What the time texts of the thread that makes it have read of the system (the zone,
-// the locale's pictures), for the ThreadTimeTexts of another thread to start from
-// instead of reading them again: that takes hundreds of calls into the system under
-// Wine, which wait behind anything else the system does for the program.
-class TimeTextsSeed {
-public:
-    TimeTextsSeed();
-    ~TimeTextsSeed();
-    TimeTextsSeed(const TimeTextsSeed&) = delete;
-    TimeTextsSeed& operator=(const TimeTextsSeed&) = delete;
-
-private:
-    friend class ThreadTimeTexts;
-    void* state_ = nullptr;  // made here; dropped here unless a ThreadTimeTexts took it
-};
-
-// Gives the thread that makes it time texts of its own (with their kept days, zone
-// offsets and locale pictures) until it is destroyed on the same thread: the texts
-// otherwise keep one set for the whole program, which only one thread may use at a
-// time. Ready() is false when none could be made. A seed given is used up.
-class ThreadTimeTexts {
-public:
-    explicit ThreadTimeTexts(TimeTextsSeed* seed = nullptr);
-    ~ThreadTimeTexts();
-    ThreadTimeTexts(const ThreadTimeTexts&) = delete;
-    ThreadTimeTexts& operator=(const ThreadTimeTexts&) = delete;
-    bool Ready() const { return ready_; }
-
-private:
-    void* state_ = nullptr;  // made here, and dropped here
-    bool ready_ = false;
-};
-
 // FormatTime with the GMT preference and the zone given (zone nullptr: the system's).
 int FormatTimeIn(uint64_t fileTimeUtc, bool gmt, const _TIME_ZONE_INFORMATION* zone, wchar_t* out);
 // The invariant digit text FormatSize hands to FormatNumber: the count divided by the

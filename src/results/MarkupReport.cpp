@@ -40,7 +40,7 @@ std::wstring ColourText(uint32_t colour) {
     return text;
 }
 
-void EscapeHtml(const wchar_t* text, std::wstring& out) {
+void EscapeHtml(const wchar_t* text, std::wstring& out, bool attribute) {
     out.clear();
     for (const wchar_t* p = text; *p; ++p) {
         switch (*p) {
@@ -48,7 +48,8 @@ void EscapeHtml(const wchar_t* text, std::wstring& out) {
             case L'>': out += L"&gt;"; break;
             case L'"': out += L"&quot;"; break;
             case L'&': out += L"&amp;"; break;
-            case L'\n': out += L"<br>"; break;
+            case L'\n': out += attribute ? L"\n" : L"<br>"; break;
+            case L'\'': out += attribute ? L"&#39;" : L"'"; break;
             default: out += *p; break;
         }
     }
@@ -66,20 +67,6 @@ void EscapeXml(const wchar_t* text, std::wstring& out) {
             // A line break inside a value stays a line break: "<br>" would be an element.
             case L'\n': out += L"&#10;"; break;
             default: out += XmlForbidden(text, i, length) ? kReplacement : text[i]; break;
-        }
-    }
-}
-
-void EscapeAttribute(const wchar_t* text, std::wstring& out) {
-    out.clear();
-    for (const wchar_t* p = text; *p; ++p) {
-        switch (*p) {
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
-            case L'"': out += L"&quot;"; break;
-            case L'\'': out += L"&#39;"; break;
-            case L'&': out += L"&amp;"; break;
-            default: out += *p; break;
         }
     }
 }

@@ -157,16 +157,6 @@ struct DigitTriples {
 };
 constexpr DigitTriples kTriples;
 
-// The same as bytes 1 to 3 of one 32-bit value each.
-struct AsciiDigitTriples {
-    uint32_t Bytes[1000];
-    constexpr AsciiDigitTriples() : Bytes() {
-        for (int n = 0; n < 1000; ++n)
-            Bytes[n] = ('0' + n / 100) << 8 | ('0' + n / 10 % 10) << 16 | static_cast<uint32_t>('0' + n % 10) << 24;
-    }
-};
-constexpr AsciiDigitTriples kAsciiTriples;
-
 // A whole number in groups of three split by one unit: written from its last group
 // back, each group with the separator before it, into units that end at end. Returns
 // where the text starts.
@@ -252,34 +242,6 @@ int LayOutGroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* out, int
         for (int i = 0; i < length; ++i) out[i] = start[i];
     }
     out[length] = 0;
-    return length;
-}
-
-int LayOutGroupsOfThreeAscii(uint64_t magnitude, char separator, char* out) {
-    // Every byte is stored where it ends up, from the last group back (the text is often
-    // read straight after it was made), so the length comes first. The digits: from the
-    // bit length (1,233 / 4,096 is just above log10(2)), one less below that power of ten.
-    static constexpr uint64_t kPowers[20] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                             10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                             100000000000ull, 1000000000000ull, 10000000000000ull,
-                                             100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-                                             100000000000000000ull, 1000000000000000000ull,
-                                             10000000000000000000ull};
-    const int estimate = ((64 - __builtin_clzll(magnitude | 1)) * 1233) >> 12;
-    const int digits = estimate + 1 - ((magnitude | 1) < kPowers[estimate]);
-    const int length = digits + (digits - 1) / 3;
-    char* w = out + length;
-    *w = 0;
-    while (magnitude >= 1000) {
-        const uint32_t bytes = kAsciiTriples.Bytes[magnitude % 1000] | static_cast<uint8_t>(separator);
-        magnitude /= 1000;
-        w -= 4;
-        std::memcpy(w, &bytes, sizeof(bytes));
-    }
-    const uint32_t first = kAsciiTriples.Bytes[magnitude];
-    w[-1] = static_cast<char>(first >> 24);
-    if (magnitude >= 10) w[-2] = static_cast<char>(first >> 16);
-    if (magnitude >= 100) w[-3] = static_cast<char>(first >> 8);
     return length;
 }
 

@@ -27,5 +27,3 @@ int LayOutWhole(uint64_t magnitude, bool negative, const NUMBERFMTW& format, con
 bool WholesInGroupsOfThree(const NUMBERFMTW& format, const wchar_t* negativeSign, int capacity);
 // magnitude in groups of three split by separator; -1 when it does not fit in capacity.
 int LayOutGroupsOfThree(uint64_t magnitude, wchar_t separator, wchar_t* out, int capacity);
-// The same as bytes for an ASCII separator, NUL-terminated (at most 27 bytes); its length.
-int LayOutGroupsOfThreeAscii(uint64_t magnitude, char separator, char* out);

@@ -51,16 +51,14 @@ bool ResultsList::WriteRow(ReportTarget& target, const RowHeader& row, int forma
 }
 
 bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
-    // Built in kept buffers: no allocation per row once they have grown.
-    std::wstring& lines = target.Lines();
-    std::wstring& line = target.Line();
-    lines.assign(kRule);
+    std::wstring lines = kRule;
+    std::wstring line;
     for (int id : visible_) {
         const Column* column = ColumnAt(id);
         line.assign(column->Caption);
         if (line.size() < 18) line.append(18 - line.size(), L' ');
         line += L": ";
-        line += CellText(row, id, target.Scratch(0));
+        line += CellText(row, id, Scratch(0));
         line += L"\r\n";
         if (line.size() > kTextLineLimit) line.resize(kTextLineLimit);
         lines += line;
@@ -70,38 +68,30 @@ bool ResultsList::WriteTextRow(ReportTarget& target, const RowHeader* row) {
     return target.WriteText(lines);
 }
 
-void ResultsList::RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
-                           wchar_t* const* scratch) {
-    for (size_t i = 0; i < count; ++i) texts[i] = ColumnText(row, ids[i], scratch[i]);
-}
-
 bool ResultsList::WriteDelimitedRow(ReportTarget& target, const RowHeader* row, bool comma) {
+    // In the comma-delimited format each piece (field, comma, line end) is converted to
+    // the ANSI code page on its own; the delimiters are ASCII, the same in every one.
     bool ok = true;
     const size_t count = visible_.size();
-    if (count == 0) return comma ? target.WriteAsciiBytes("\r\n", 2) : target.WriteAsciiUnits("\r\n", 2);
-    // Every text of the row is made first, each in its own buffer, then written: a
-    // text is read well after it was stored, rather than straight after its last stores.
-    // (The columns shown may have grown since the target was opened for a stream.)
-    if (target.ScratchCount() < count) target.PrepareScratch(scratch_[0].size(), count);
-    const wchar_t** texts = target.Texts();
-    if (row) {
-        RowTexts(*row, visible_.data(), count, texts, target.ScratchBuffers());
-    } else {
-        for (size_t i = 0; i < count; ++i) texts[i] = ColumnAt(visible_[i])->Caption;
+    for (size_t i = 0; i < count; ++i) {
+        const wchar_t* text = CellText(row, visible_[i], Scratch(0));
+        if (comma) {
+            ok = target.WriteCsvField(text) && ok;
+            if (i + 1 < count) ok = target.Write(",", 1) && ok;
+        } else {
+            ok = target.WriteText(text) && ok;
+            ok = target.WriteText(L"\t", 1) && ok;
+        }
     }
-    // Each piece (field, comma, line end) is converted to the ANSI code page on its own.
-    if (comma) return target.WriteCsvRow(texts, count);
-    for (size_t i = 0; i < count; ++i) ok = target.WriteTextThen(texts[i], L'\t') && ok;
-    return target.WriteAsciiUnits("\r\n", 2) && ok;
+    return (comma ? target.Write("\r\n", 2) : target.WriteText(L"\r\n", 2)) && ok;
 }
 
 bool ResultsList::WriteTabularRow(ReportTarget& target, const RowHeader& row) {
-    std::wstring& line = target.Line();
-    line.clear();
+    std::wstring line;
     for (int id : visible_) {
         int width = ColumnAt(id)->Def.TextWidth;
         if (width < 0) width = 0;
-        const wchar_t* text = ColumnText(row, id, target.Scratch(0));
+        const wchar_t* text = ColumnText(row, id, Scratch(0));
         size_t length = wcsnlen(text, width);
         line.append(text, length);
         line.append(width - length, L' ');
@@ -123,7 +113,6 @@ bool ResultsList::OpenOutput(ReportTarget& target, const wchar_t* path, int form
         SetLastError(target.Error());
         return false;
     }
-    target.PrepareScratch(scratch_[0].size(), visible_.size());
     if (!noBom && format != kFormatComma) target.WriteText(&kByteOrderMark, 1);
     return true;
 }
@@ -185,21 +174,15 @@ bool ResultsList::SaveAllRows(const wchar_t* path, int format) {
     RefreshHeaderLine(*this);
     ReportTarget target;
     if (!OpenOutput(target, path, format, false)) {
-        ShowErrorBox(target.Error());
+        outputError_ = target.Error();
+        ShowErrorBox(outputError_);
         return false;
     }
     WaitCursor cursor;
     WriteHeader(target, format);
     bool failed = false;
-    unsigned long error = 0;
-    const int onThreads = RowsOnThreads(target, format, error);
-    if (onThreads == 0) {
-        ShowErrorBox(error);
-        failed = true;
-    }
     RowStore& store = RowStorage();
-    for (int i = 0; onThreads < 0 && i < store.Count(); ++i) {
-        store.PrefetchAfter(i);
+    for (int i = 0; i < store.Count(); ++i) {
         const RowHeader& row = *store.At(i);
         if (!ExportFilter(row)) continue;
         if (!WriteRow(target, row, format)) {
@@ -210,10 +193,12 @@ bool ResultsList::SaveAllRows(const wchar_t* path, int format) {
     }
     WriteFooter(target, format);
     if (!target.Close() && !failed) {
-        // The last rows were still in the buffer when the system refused them.
+        // The last rows were still in the buffer when the system refused them, or the
+        // complete file could not take its name.
         ShowErrorBox(target.Error());
         failed = true;
     }
+    outputError_ = failed ? target.Error() : 0;
     return !failed;
 }
 
@@ -222,7 +207,8 @@ bool ResultsList::BeginStream(const wchar_t* path, int format) {
     RefreshHeaderLine(*this);
     auto target = std::make_unique<ReportTarget>();
     if (!OpenOutput(*target, path, format, false)) {
-        ShowErrorBox(target->Error());
+        outputError_ = target->Error();
+        ShowErrorBox(outputError_);
         return false;
     }
     streamCursor_ = std::make_unique<WaitCursor>();
@@ -238,11 +224,13 @@ void ResultsList::StreamRow(const RowHeader& row) {
     stream_->FlushIfStale();                 // someone may be reading a pipe as rows arrive
 }
 
-void ResultsList::EndStream() {
-    if (!stream_) return;
+bool ResultsList::EndStream() {
+    if (!stream_) return true;
     WriteFooter(*stream_, streamFormat_);
-    stream_->Close();
+    const bool complete = stream_->Close();
+    outputError_ = complete ? 0 : stream_->Error();
     stream_.reset();
     streamFormat_ = 0;
     streamCursor_.reset();
+    return complete;
 }

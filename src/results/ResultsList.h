@@ -86,10 +86,6 @@ public:
     // The column's text: one the row or the list holds, or scratch filled
     // (kScratchUnits units). An Id outside the table yields "".
     virtual const wchar_t* ColumnText(const RowHeader& row, int id, wchar_t* scratch) = 0;
-    // The texts of the columns ids[0 .. count), as ColumnText gives them, the one of
-    // ids[i] in texts[i], made in scratch[i] where needed.
-    virtual void RowTexts(const RowHeader& row, const int* ids, size_t count, const wchar_t** texts,
-                          wchar_t* const* scratch);
     // -1, 0 or 1 in ascending order, or 255 when the column orders by its text.
     virtual int CompareColumn(int id, const RowHeader& a, const RowHeader& b) = 0;
     // For a column with an order of its own: a 64-bit value whose unsigned order is the
@@ -153,15 +149,15 @@ public:
     bool SaveAllRows(const wchar_t* path, int format);
     bool BeginStream(const wchar_t* path, int format);
     void StreamRow(const RowHeader& row);
-    void EndStream();
+    // False when the stream's report is not complete where it belongs: a write failed
+    // (a stream does not report that as the rows come) or the file could not take its name.
+    bool EndStream();
     bool Streaming() const { return stream_ != nullptr; }
     void SetExportHeaderLine(bool on) { headerLine_ = on; }
     bool ExportHeaderLine() const { return headerLine_; }
-    // How many threads make the rows of SaveAllRows: 0 chooses by the processors and the
-    // number of rows, 1 keeps every report on the calling thread, and a larger number of
-    // worker threads is used for every report of formats 1 to 4 (at most 4; the calling
-    // thread helps until they run).
-    void SetWriterThreads(int threads) { writerThreads_ = threads; }
+    // The system error that kept the last SaveAllRows or stream from completing; 0 when
+    // it completed.
+    unsigned long OutputError() const { return outputError_; }
 
     SearchEngine Engine;
 
@@ -196,10 +192,6 @@ private:
     // Orders rows given by store position, or by place in the store when places is set.
     void SortRows(std::vector<uint32_t>& rows, const std::vector<int>& keys, bool places);
     const wchar_t* CellText(const RowHeader* row, int id, wchar_t* scratch);
-    // Writes every stored row through the export filter to target, the rows made on
-    // worker threads: 1 when done, 0 after a failure (error set), -1 when the rows are
-    // better written on this thread alone (nothing written then).
-    int RowsOnThreads(ReportTarget& target, int format, unsigned long& error);
 
     ResultsView* view_ = nullptr;
     StatusSink* status_ = nullptr;
@@ -218,7 +210,7 @@ private:
     int descendingImage_ = 1;
     std::vector<wchar_t> scratch_[4];
     bool headerLine_ = false;
-    int writerThreads_ = 0;
+    unsigned long outputError_ = 0;
     std::unique_ptr<ReportTarget> stream_;
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;

@@ -12,7 +12,6 @@
 class RowStore {
 public:
     static constexpr int kGrowRows = 256;
-    static constexpr int kPrefetchAhead = 4;  // rows
 
     explicit RowStore(size_t rowSize = sizeof(RowHeader)) : rowSize_(rowSize) {}
 
@@ -29,17 +28,6 @@ public:
         return Slot(order_.empty() ? static_cast<uint32_t>(index) : order_[index]);
     }
     const RowHeader* At(int index) const { return const_cast<RowStore*>(this)->At(index); }
-
-    // Asks for the row a few places after index to be brought into the cache: a writer
-    // going through a large store reads each row once, far beyond the caches.
-    void PrefetchAfter(int index) const {
-        if (const RowHeader* row = At(index + kPrefetchAhead)) {
-            const char* bytes = reinterpret_cast<const char*>(row);
-            // As an instruction the compiler keeps: a call whose only effect is a
-            // prefetch looks to it like a call without effect, and goes.
-            for (size_t at = 0; at < rowSize_; at += 64) asm volatile("prefetcht0 %0" : : "m"(bytes[at]));
-        }
-    }
 
     // Copies the record in as the last row; nullptr when memory ran out.
     RowHeader* Append(const void* record);

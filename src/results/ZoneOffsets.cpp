@@ -10,22 +10,6 @@ namespace {
 constexpr uint64_t kTicksPerMillisecond = 10000;
 constexpr int kMaxBlocks = 4096;  // 2,097,152 days, some 5,700 years, 16 MB of offsets
 
-// The offsets of the system zone's days, as any thread found them, for the zone it read.
-struct SharedDays {
-    SRWLOCK Lock = SRWLOCK_INIT;
-    bool HasZone = false;
-    TIME_ZONE_INFORMATION Zone;
-    std::unordered_map<int64_t, int64_t> Offsets;
-
-    bool For(const TIME_ZONE_INFORMATION& zone) const { return HasZone && std::memcmp(&Zone, &zone, sizeof(zone)) == 0; }
-};
-constexpr size_t kMostSharedDays = 1 << 20;
-
-SharedDays& Shared() {
-    static SharedDays shared;
-    return shared;
-}
-
 }  // namespace
 
 bool SplitFileTime(uint64_t fileTime, SYSTEMTIME& st) {
@@ -61,34 +45,6 @@ void ZoneOffsets::Clear() {
     lastDay_ = -1;
 }
 
-int64_t ZoneOffsets::Resolve(int64_t day) {
-    if (hasZone_ || !seen_) return Classify(day);
-    SharedDays& shared = Shared();
-    AcquireSRWLockShared(&shared.Lock);
-    bool found = false;
-    int64_t offset = 0;
-    if (shared.For(seenZone_)) {
-        const auto kept = shared.Offsets.find(day);
-        if (kept != shared.Offsets.end()) {
-            offset = kept->second;
-            found = true;
-        }
-    }
-    ReleaseSRWLockShared(&shared.Lock);
-    if (found) return offset;
-    offset = Classify(day);
-    AcquireSRWLockExclusive(&shared.Lock);
-    if (!shared.For(seenZone_)) {
-        // Made for another zone (the system's was changed): those go.
-        shared.Offsets.clear();
-        shared.Zone = seenZone_;
-        shared.HasZone = true;
-    }
-    if (shared.Offsets.size() < kMostSharedDays) shared.Offsets.emplace(day, offset);
-    ReleaseSRWLockExclusive(&shared.Lock);
-    return offset;
-}
-
 int64_t ZoneOffsets::DayOffset(int64_t day) {
     if (day == lastDay_) return lastOffset_;
     const size_t block = static_cast<size_t>(day >> kBlockShift);
@@ -96,10 +52,10 @@ int64_t ZoneOffsets::DayOffset(int64_t day) {
     int64_t offset;
     if (block < blocks_.size() && blocks_[block]) {
         int64_t& kept = blocks_[block][slot];
-        if (kept == kUnknown) kept = Resolve(day);
+        if (kept == kUnknown) kept = Classify(day);
         offset = kept;
     } else {
-        offset = Resolve(day);
+        offset = Classify(day);
         if (blockCount_ < kMaxBlocks) {
             if (block >= blocks_.size()) blocks_.resize(block + 1);
             blocks_[block].reset(new int64_t[1 << kBlockShift]);

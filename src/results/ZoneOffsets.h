@@ -42,13 +42,6 @@ public:
 
     bool Is(const TIME_ZONE_INFORMATION* zone) const;
     void Clear();
-    // For the system's zone: the zone as last read. The offsets of its days are shared
-    // with the program's other threads (asking the service for a day costs a dozen
-    // calls into the system), among the threads that read the same zone.
-    void SetSystemZone(const TIME_ZONE_INFORMATION& zone) {
-        seenZone_ = zone;
-        seen_ = true;
-    }
 
 private:
     static constexpr uint64_t kFirstUnsupported = 0x8000000000000000ull;  // FileTimeToSystemTime refuses these
@@ -67,7 +60,6 @@ private:
         }
         return DayOffset(day);
     }
-    int64_t Resolve(int64_t day);  // shared, or classified and then shared
     int64_t Classify(int64_t day);
     const std::vector<int64_t>& RuleDays(int year);
 
@@ -80,6 +72,4 @@ private:
     std::unordered_map<int, std::vector<int64_t>> ruleDays_;
     uint64_t asked_ = 0;
     uint64_t daysAsked_ = 0;
-    TIME_ZONE_INFORMATION seenZone_;
-    bool seen_ = false;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "settings/Handles.h"
+#include "settings/SaveBeside.h"
 
 namespace {
 
@@ -268,6 +269,7 @@ bool ReadWholeFile(const wchar_t* path, std::string& bytes, size_t maxBytes) {
 bool ReplaceFileContents(const wchar_t* path, const void* bytes, size_t size) {
     std::wstring full = FullPathOf(path);
     std::wstring target = Extended(full);
+    RemoveStaleBeside(target);  // what killed saves left behind
     std::wstring temp;
     FileHandle file;
     DWORD seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();

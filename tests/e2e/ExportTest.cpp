@@ -111,6 +111,7 @@ protected:
         RunResult r = RunProgram(exe, arguments, tree.Root());
         EXPECT_FALSE(r.TimedOut) << Narrow(arguments);
         EXPECT_EQ(r.ExitCode, 0u) << Narrow(arguments) << " " << r.StartFailure;
+        EXPECT_EQ(r.Stderr, "") << Narrow(arguments);
         return r;
     }
     std::wstring Base() { return L" /BaseFolder \"" + data + L"\""; }
@@ -224,18 +225,6 @@ TEST_F(Export, TheLastExportSwitchWinsAndOtherFormatsAreRouted) {
         DeleteFileW(tree.Path(L"report").c_str());
         Run(std::wstring(option) + L" report" + Base());
         EXPECT_EQ(Output(L"report").substr(0, 2), "\xFF\xFE") << Narrow(option);
-    }
-}
-
-TEST_F(Export, AnOutputThatCannotBeCreatedIsReportedAndTheRunEndsNormally) {
-    Settings();
-    RunResult r = Run(L"/stab \"" + tree.Path(L"no such folder\\out.txt") + L"\"" + Base());
-    EXPECT_FALSE(Exists(L"no such folder"));
-    EXPECT_EQ(r.Stdout, "");
-    if (BoxesCanAppear()) {
-        ASSERT_EQ(r.Boxes.size(), 1u);
-        EXPECT_EQ(r.Boxes[0].Title, L"Error");
-        EXPECT_EQ(r.Boxes[0].Text.substr(0, 9), L"Error 3: ");
     }
 }
 

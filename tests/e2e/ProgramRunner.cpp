@@ -85,22 +85,22 @@ bool BoxesCanAppear() {
 }
 
 RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
-                     DWORD timeoutMs) {
+                     DWORD timeoutMs, bool closedStdout) {
     RunResult result;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readRaw = nullptr, writeRaw = nullptr;
-    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20)) {
+    HANDLE readRaw = nullptr, writeRaw = nullptr, errorReadRaw = nullptr, errorWriteRaw = nullptr;
+    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20) ||
+        !CreatePipe(&errorReadRaw, &errorWriteRaw, &inherit, 1 << 16)) {
         result.StartFailure = "CreatePipe: " + std::to_string(GetLastError());
         return result;
     }
-    Handle readEnd(readRaw), writeEnd(writeRaw);
+    Handle readEnd(readRaw), writeEnd(writeRaw), errorReadEnd(errorReadRaw), errorWriteEnd(errorWriteRaw);
     SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
-    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20)) {
-        result.StartFailure = "CreatePipe: " + std::to_string(GetLastError());
-        return result;
-    }
-    Handle errorReadEnd(readRaw), errorWriteEnd(writeRaw);
     SetHandleInformation(errorReadEnd.h, HANDLE_FLAG_INHERIT, 0);
+    if (closedStdout) {
+        CloseHandle(readEnd.h);
+        readEnd.h = nullptr;
+    }
     Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr));
 
@@ -146,9 +146,9 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
     DWORD start = GetTickCount();
     BoxSearch search{pi.dwProcessId, &result.Boxes, {}};
     std::vector<char> chunk(1 << 16);
-    auto drain = [&](HANDLE pipe, std::string& into) {
+    auto drain = [&chunk](HANDLE pipe, std::string& into) {
         DWORD avail = 0;
-        while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+        while (pipe && PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
             DWORD got = 0;
             if (!ReadFile(pipe, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got, nullptr) ||
                 got == 0)

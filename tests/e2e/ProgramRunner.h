@@ -31,11 +31,12 @@ std::wstring BuiltProgram();
 std::wstring CopyProgramTo(const std::wstring& folder);
 
 // Runs "exe" arguments (arguments exactly as given, nothing re-quoted) in the working
-// folder. Standard output and error are pipes; standard input is the null device. A
-// message box of the child is read and closed; a child still running after the timeout
-// is ended and reported as timed out.
+// folder. Standard output and error are pipes (with closedStdout, one that nobody reads:
+// every write to it fails); standard input is the null device. A message box of the
+// child is read and closed; a child still running after the timeout is ended and
+// reported as timed out.
 RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, const std::wstring& workingFolder,
-                     DWORD timeoutMs = 60000);
+                     DWORD timeoutMs = 60000, bool closedStdout = false);
 
 // The value of a stored column state ("Columns", "SummaryColumns").
 std::string ColumnState(int count, const std::vector<int>& shown);

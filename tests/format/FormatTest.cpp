@@ -67,21 +67,6 @@ TEST(FormatSize, UnitsAndAutomatic) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Size(c.bytes, c.unit, c.alwaysUnit), c.text) << c.bytes << " unit " << c.unit;
-        // As bytes: the same text where it has no unit word, nothing where it has one.
-        if (c.alwaysUnit) continue;
-        char bytes[kAsciiTextRoom];
-        const int length = FormatSizeAscii(c.bytes, c.unit, bytes);
-        const std::wstring text = c.text;
-        if (text.find(L' ') != std::wstring::npos) {
-            EXPECT_EQ(length, -1) << c.bytes << " unit " << c.unit;
-            continue;
-        }
-        EXPECT_EQ(length, static_cast<int>(text.size()));
-        EXPECT_EQ(std::wstring(bytes, bytes + strlen(bytes)), text) << c.bytes << " unit " << c.unit;
-        // As a comma-delimited field: in double quotes when it holds a comma.
-        const std::wstring field = text.find(L',') != std::wstring::npos ? L"\"" + text + L"\"" : text;
-        EXPECT_EQ(FormatSizeAscii(c.bytes, c.unit, bytes, true), static_cast<int>(field.size()));
-        EXPECT_EQ(std::wstring(bytes, bytes + strlen(bytes)), field) << c.bytes << " unit " << c.unit;
     }
 }
 
@@ -151,9 +136,6 @@ TEST(FormatAttributes, LettersInFixedOrder) {
         wchar_t out[kAttributeTextCapacity];
         EXPECT_EQ(FormatAttributes(c.bits, out), static_cast<int>(wcslen(c.text)));
         EXPECT_STREQ(out, c.text) << std::hex << c.bits;
-        char bytes[kAsciiTextRoom];
-        EXPECT_EQ(FormatAttributesAscii(c.bits, bytes), static_cast<int>(wcslen(c.text)));
-        EXPECT_EQ(std::wstring(bytes, bytes + strlen(bytes)), c.text) << std::hex << c.bits;
     }
 }
 
@@ -227,28 +209,6 @@ TEST(FormatTime, ReadsTheLivePreferenceAtEachCall) {
     ASSERT_EQ(gOptions, nullptr);
     FormatTime(summer, out);
     EXPECT_EQ(std::wstring(out), TimeIn(summer, false, nullptr));
-}
-
-TEST(FormatTime, AsBytesTheSameText) {
-    // The en-US texts are ASCII without a comma: every value comes as bytes, with either
-    // preference, and needs no quotes as a comma-delimited field.
-    std::mt19937_64 random(29);
-    SearchOptions options;
-    for (int i = 0; i < 20000; ++i) {
-        options.ShowTimeInGMT = random() % 2;
-        uint64_t utc;
-        switch (random() % 6) {
-            case 0: utc = random(); break;
-            case 1: utc = random() % 4; break;
-            case 2: utc = FileTimeOf(1985, 12, 31, 0, 0) + random() % (2 * 24 * 3600 * 10000000ull); break;
-            default: utc = FileTimeOf(1986, 1, 1, 0, 0) + random() % (FileTimeOf(2040, 1, 1, 0, 0) - FileTimeOf(1986, 1, 1, 0, 0));
-        }
-        wchar_t out[kTimeTextCapacity];
-        const int length = FormatTime(utc, out);
-        char bytes[kAsciiTextRoom];
-        ASSERT_EQ(FormatTimeAscii(utc, bytes, i % 2 == 0), length) << utc;
-        ASSERT_EQ(std::wstring(bytes, bytes + strlen(bytes)), std::wstring(out)) << utc;
-    }
 }
 
 // Only meaningful when the process runs in a zone with daylight saving (for example

@@ -320,40 +320,6 @@ TEST(ZoneOffsets, GivesUtcToLocalInTheSystemsZone) {
     EXPECT_LT(offsets.Asked(), instants.size() / 10);
 }
 
-TEST(ZoneOffsets, ThreadsOfTheSameZoneShareTheDaysFound) {
-    // A second table for the system's zone, as another thread has it, finds the days the
-    // first one asked the service for, with the same results; one told of another zone
-    // asks again.
-    TIME_ZONE_INFORMATION zone;
-    std::memset(&zone, 0, sizeof(zone));
-    GetTimeZoneInformation(&zone);
-    std::vector<uint64_t> instants;
-    for (int day = 0; day < 40; ++day) instants.push_back(FileTimeOf(2437, 3, 1) + day * kTicksPerDay + 12345678);  // days no other test asks for
-    ZoneOffsets first(nullptr), second(nullptr), other(nullptr);
-    first.SetSystemZone(zone);
-    second.SetSystemZone(zone);
-    TIME_ZONE_INFORMATION another = zone;
-    another.Bias += 7;  // only a tag here: the offsets still come from the system
-    other.SetSystemZone(another);
-    for (uint64_t utc : instants) {
-        uint64_t local = 0;
-        first.ToLocal(utc, local);
-    }
-    EXPECT_GT(first.DaysAsked(), 20u);
-    for (ZoneOffsets* offsets : {&second, &other}) {
-        for (uint64_t utc : instants) {
-            uint64_t ours = 0, theirs = 0;
-            const bool made = offsets->ToLocal(utc, ours);
-            ASSERT_EQ(made, UtcToLocal(utc, theirs, nullptr)) << utc;
-            if (made) {
-                ASSERT_EQ(ours, theirs) << utc;
-            }
-        }
-    }
-    EXPECT_EQ(second.DaysAsked(), 0u);
-    EXPECT_EQ(other.DaysAsked(), first.DaysAsked());
-}
-
 // ---------------------------------------------------------------- date and time texts
 
 SYSTEMTIME RandomSystemTime(std::mt19937_64& random) {
@@ -407,23 +373,6 @@ TEST(LocaleDateTime, GivesTheServicesTextsForSeveralLocales) {
             ASSERT_EQ(length, theirLength > 0 ? theirLength - 1 : 0) << st.wHour << ":" << st.wMinute;
             ASSERT_EQ(std::wstring(ours), std::wstring(theirs)) << st.wHour << ":" << st.wMinute << ":" << st.wSecond;
 
-            // As bytes: the same text when it is ASCII (without a double quote) and
-            // laid out from hour texts; else none.
-            if (capacity < 128) continue;
-            char bytes[64];
-            const uint32_t ms = ((st.wHour * 60 + st.wMinute) * 60 + st.wSecond) * 1000 + st.wMilliseconds;
-            const LocaleDateTime::HourText* hour = texts.AsciiHour(ms);
-            const int made = hour ? LocaleDateTime::TimeOfDayAscii(*hour, ms, bytes) : -1;
-            const std::wstring text = theirs;
-            bool ascii = text.size() < 31;
-            for (wchar_t u : text) ascii = ascii && u > 0 && u < 0x80 && u != L'"';
-            if (made >= 0) {
-                ASSERT_TRUE(ascii) << st.wHour << ":" << st.wMinute;
-                ASSERT_EQ(std::wstring(bytes, bytes + made), text) << st.wHour << ":" << st.wMinute << ":" << st.wSecond;
-            } else {
-                // Korean designators are not ASCII; the other times here all are.
-                ASSERT_TRUE(!ascii || c.Time != 1 || c.Locale == 0x0412) << st.wHour << ":" << st.wMinute;
-            }
         }
     }
 }
@@ -446,13 +395,14 @@ std::wstring PlainTimeText(uint64_t utc, bool gmt, const TIME_ZONE_INFORMATION* 
 TEST(FormatTimeIn, GivesThePlainTextForRandomInstants) {
     std::mt19937_64 random(23);
     std::vector<NamedZone> zones = Zones();
+    uint64_t utc = 0;
     for (int i = 0; i < 40000; ++i) {
         const NamedZone& z = zones[random() % zones.size()];
         const bool gmt = random() % 4 == 0;
         const bool system = random() % 3 == 0;
-        uint64_t utc;
         switch (random() % 8) {
             case 0: utc = random(); break;                                          // anything
+            case 3: break;  // the value before again (a file's times often share one), in any zone
             case 1: utc = FileTimeOf(1985, 12, 30) + random() % (3 * kTicksPerDay); break;  // the 1985 edge
             case 2: utc = random() % 4; break;
             default: utc = FileTimeOf(1986, 1, 1) + random() % (FileTimeOf(2040, 1, 1) - FileTimeOf(1986, 1, 1));

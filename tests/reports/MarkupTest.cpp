@@ -230,12 +230,12 @@ TEST(MarkupPieces, ColoursNamesAndEscapes) {
     EXPECT_EQ(XmlElementName(L"Read Only Count"), L"read_only_count");
     EXPECT_EQ(XmlElementName(L"A\\B/C d"), L"a_b_c_d");
     std::wstring out;
-    EscapeHtml(L"<a href=\"x\">&\r\n</a>", out);
-    EXPECT_EQ(out, L"&lt;a href=&quot;x&quot;&gt;&amp;\r<br>&lt;/a&gt;");
+    EscapeHtml(L"<a href=\"x\">&\r\n'</a>", out);
+    EXPECT_EQ(out, L"&lt;a href=&quot;x&quot;&gt;&amp;\r<br>'&lt;/a&gt;");
     EscapeXml(L"\t\r\n\x0B\xFFFE\xDC00\xD83D\xDE00", out);
     EXPECT_EQ(out, L"\t\r&#10;\xFFFD\xFFFD\xFFFD\xD83D\xDE00");  // a whole pair stays
-    EscapeAttribute(L"it's \"<&>\"", out);
-    EXPECT_EQ(out, L"it&#39;s &quot;&lt;&amp;&gt;&quot;");
+    EscapeHtml(L"it's \"<&>\"\n", out, true);
+    EXPECT_EQ(out, L"it&#39;s &quot;&lt;&amp;&gt;&quot;\n");
 }
 
 TEST(MarkupPieces, CheckerRejectsWhatIsNotXml) {

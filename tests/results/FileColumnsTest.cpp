@@ -69,43 +69,6 @@ TEST_F(FileColumnsTest, EveryColumnOfAHandBuiltRow) {
     EXPECT_EQ(Text(row, 2), L"2 KB");
 }
 
-TEST_F(FileColumnsTest, RowTextsAreTheColumnTexts) {
-    // A row's texts made together, where columns of the same time value share one text,
-    // are each column's own text, whatever the times and the order of the columns.
-    const uint64_t a = FileTimeOf(2026, 3, 1, 12, 34, 56);
-    const uint64_t b = FileTimeOf(2025, 1, 2, 3, 4, 5);
-    const uint64_t times[][4] = {{a, a, a, a}, {a, b, a, b}, {a, b, b, 0}, {0, a, 0, a}, {b, a, a + 1, a}, {0, 0, 0, 0}};
-    const std::vector<std::vector<int>> orders = {
-        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {5, 3, 0, 6, 4, 2, 3, 15}, {6, 6, 4, 1, 5}, {3}};
-    ContentMatch match = MatchWith("needle", 1234567, 0, 0);
-    // Rows as a plain search lists them (no duplicates, content or owners: those columns
-    // are empty), then a duplicate search with a content match and an owner.
-    for (const bool everything : {false, true}) {
-        options.SearchMode = everything ? kModeDuplicates : kModeStandard;
-        for (const auto& t : times) {
-            FileRecord* row = AddFile(list, {L"x.txt", L"C:\\Data", 1536, t[0], 0x20, 4, 2}, everything ? &match : nullptr);
-            row->CreationTime = t[1];
-            row->LastAccessTime = t[2];
-            row->EntryModifiedTime = t[3];
-            if (everything) row->OwnerIndex = list.Owners.Append(L"HOST\\alice");
-            for (const std::vector<int>& ids : orders) {
-                std::vector<std::vector<wchar_t>> buffers(ids.size(), std::vector<wchar_t>(kScratchUnits));
-                std::vector<wchar_t*> scratch;
-                for (auto& buffer : buffers) scratch.push_back(buffer.data());
-                std::vector<const wchar_t*> texts(ids.size());
-                list.RowTexts(*row, ids.data(), ids.size(), texts.data(), scratch.data());
-                for (size_t i = 0; i < ids.size(); ++i)
-                    EXPECT_EQ(std::wstring(texts[i]), Text(row, ids[i])) << "column " << ids[i] << " at " << i;
-                if (everything && ids.size() == 16) {
-                    EXPECT_EQ(std::wstring(texts[9]), L"4");
-                    EXPECT_EQ(std::wstring(texts[12]).substr(0, 6), L"needle");
-                    EXPECT_EQ(std::wstring(texts[14]), L"HOST\\alice");
-                }
-            }
-        }
-    }
-}
-
 TEST_F(FileColumnsTest, ExtensionAndEmptyTexts) {
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
         {L"README", L""}, {L".profile", L"profile"}, {L"archive.tar.gz", L"gz"}, {L"trailing.", L""},

@@ -1,20 +1,18 @@
-// The report target's one-pass writers against the plain way of writing the same
-// pieces: comma-delimited fields converted to the ANSI code page as whole pieces, and
-// UTF-16 texts copied unit by unit.
+// The report target's comma-delimited fields against converting each field to the ANSI
+// code page as one piece with the system's service, and what becomes of an earlier report
+// of the same name.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
+#include <cstring>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "TempTree.h"
 #include "results/ReportWriter.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::TempTree;
-using testsupport::Utf16Bytes;
 
 namespace {
 
@@ -96,75 +94,20 @@ std::wstring RandomText(std::mt19937_64& random) {
     return text;
 }
 
-// A text whose terminator is the last unit of a readable page, the next page unreadable:
-// any read beyond the terminator faults.
-class GuardedText {
-public:
-    explicit GuardedText(const std::wstring& text) {
-        const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-        const size_t pages = (bytes + 4095) / 4096;
-        base_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, (pages + 1) * 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-        DWORD old;
-        VirtualProtect(base_ + pages * 4096, 4096, PAGE_NOACCESS, &old);
-        text_ = reinterpret_cast<wchar_t*>(base_ + pages * 4096 - bytes);
-        memcpy(text_, text.c_str(), bytes);
-    }
-    ~GuardedText() { VirtualFree(base_, 0, MEM_RELEASE); }
-    const wchar_t* Text() const { return text_; }
-
-private:
-    uint8_t* base_;
-    wchar_t* text_;
-};
-
 TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
     TempTree tree;
     const std::wstring path = tree.Path(L"out.csv");
     std::mt19937_64 random(41);
-    // Field by field in the first rounds, then whole rows of 1 to 20 fields, some of which
-    // are empty and some the text of an earlier field.
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 4; ++round) {
         ReportTarget target;
         ASSERT_TRUE(target.Open(path.c_str()));
         std::string expected;
-        if (round < 4) {
-            for (int i = 0; i < 3000; ++i) {
-                const std::wstring text = RandomText(random);
-                const ReportTarget::FieldEnd end = i % 7 == 6 ? ReportTarget::FieldEnd::LineEnd
-                                                   : (i % 11 == 0 ? ReportTarget::FieldEnd::None : ReportTarget::FieldEnd::Comma);
-                const char* after = end == ReportTarget::FieldEnd::LineEnd ? "\r\n" : (end == ReportTarget::FieldEnd::None ? "" : ",");
-                expected += PlainCsvField(text, after);
-                if (i % 5 == 0) {
-                    GuardedText guarded(text);
-                    ASSERT_TRUE(target.WriteCsvField(guarded.Text(), end));
-                } else {
-                    ASSERT_TRUE(target.WriteCsvField(text.c_str(), end));
-                }
-            }
-        } else {
-            for (int row = 0; row < 600; ++row) {
-                const size_t count = 1 + random() % 20;
-                std::vector<std::wstring> texts(count);
-                std::vector<std::unique_ptr<GuardedText>> guarded(count);
-                std::vector<const wchar_t*> fields(count);
-                for (size_t i = 0; i < count; ++i) {
-                    texts[i] = random() % 6 == 0 ? L"" : RandomText(random);
-                    if (i > 0 && random() % 4 == 0) {
-                        // The same text as an earlier field, as columns of the same time
-                        // share one: often the field before, else any.
-                        const size_t from = random() % 2 ? i - 1 : random() % i;
-                        texts[i] = texts[from];
-                        fields[i] = fields[from];
-                    } else if (random() % 5 == 0) {
-                        guarded[i] = std::make_unique<GuardedText>(texts[i]);
-                        fields[i] = guarded[i]->Text();
-                    } else {
-                        fields[i] = texts[i].c_str();
-                    }
-                    expected += PlainCsvField(texts[i], i + 1 < count ? "," : "\r\n");
-                }
-                ASSERT_TRUE(target.WriteCsvRow(fields.data(), count));
-            }
+        for (int i = 0; i < 3000; ++i) {
+            const std::wstring text = RandomText(random);
+            const char* after = i % 7 == 6 ? "\r\n" : (i % 11 == 0 ? "" : ",");
+            expected += PlainCsvField(text, after);
+            ASSERT_TRUE(target.WriteCsvField(text.c_str()));
+            ASSERT_TRUE(target.Write(after, std::strlen(after)));
         }
         ASSERT_TRUE(target.Close());
         const std::string written = ReadFileBytes(path);
@@ -174,32 +117,6 @@ TEST(ReportTarget, CsvFieldsAreThePlainPieces) {
         while (at < written.size() && written[at] == expected[at]) ++at;
         ASSERT_EQ(at, written.size()) << "round " << round << ": first difference at byte " << at;
     }
-}
-
-TEST(ReportTarget, TextsThenADelimiterAreTheirUnits) {
-    TempTree tree;
-    const std::wstring path = tree.Path(L"out.txt");
-    std::mt19937_64 random(43);
-    ReportTarget target;
-    ASSERT_TRUE(target.Open(path.c_str()));
-    std::wstring expected;
-    for (int i = 0; i < 4000; ++i) {
-        std::wstring text = RandomText(random);
-        // A unit of zero ends the text wherever it stands.
-        if (i % 13 == 0 && !text.empty()) text[random() % text.size()] = 0;
-        const std::wstring shown = text.c_str();
-        if (i % 3 == 0) {
-            GuardedText guarded(shown);
-            ASSERT_TRUE(target.WriteTextThen(guarded.Text(), L'\t'));
-            ASSERT_TRUE(target.WriteText(guarded.Text()));
-            expected += shown + L"\t" + shown;
-        } else {
-            ASSERT_TRUE(target.WriteTextThen(text.c_str(), i % 2 ? L'\t' : L'\n'));
-            expected += shown + (i % 2 ? L"\t" : L"\n");
-        }
-    }
-    ASSERT_TRUE(target.Close());
-    EXPECT_TRUE(ReadFileBytes(path) == Utf16Bytes(expected));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cwchar>
-#include <random>
+#include <string>
+#include <vector>
 
 #include "ResultsFixtures.h"
 #include "TempTree.h"
@@ -237,115 +237,116 @@ TEST_F(ReportTest, TargetThatCannotBeCreated) {
     EXPECT_EQ(ErrorLog::Codes().size(), 2u);
 }
 
+// The names in the report's folder other than the earlier report's.
+std::vector<std::wstring> Beside(const TempTree& tree) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(tree.Path(L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L".." && name != L"out.txt") names.push_back(name);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
+
+TEST_F(ReportTest, AReportTakesItsNameOnlyWhenComplete) {
+    const std::wstring path = tree.Path(L"out.txt");
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const int64_t hourAgo = ((static_cast<int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - 36000000000ll;
+    tree.Add({L"out.txt", "earlier report"});
+    tree.Add({L"out.txt.0badc0de.tmp", "a killed report's", 0, hourAgo});
+    tree.Add({L"out.txt.bak", "a user's"});
+
+    // While a report is written, the earlier one stays whole and readable beside it; a
+    // killed report's file is gone.
+    ASSERT_TRUE(list.BeginStream(path.c_str(), kFormatTabDelimited));
+    AddFile(list, {L"streamed", L"C:\\"});
+    list.StreamRow(*list.StoredRow(0));
+    EXPECT_EQ(ReadFileBytes(path), "earlier report");
+    std::vector<std::wstring> beside = Beside(tree);
+    ASSERT_EQ(beside.size(), 2u);
+    EXPECT_TRUE(beside[0] == L"out.txt.bak" || beside[1] == L"out.txt.bak");
+    EXPECT_TRUE(list.EndStream());
+    const std::string complete = ReadFileBytes(path);
+    EXPECT_EQ(complete.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(Beside(tree), std::vector<std::wstring>{L"out.txt.bak"});
+
+    // A report that cannot take the name (the earlier one is open in a program that does
+    // not let it be replaced) is dropped; the earlier one stays as it was.
+    ASSERT_TRUE(list.BeginStream(path.c_str(), kFormatComma));
+    list.StreamRow(*list.StoredRow(0));
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(list.EndStream());
+    CloseHandle(reader);
+    EXPECT_NE(list.OutputError(), 0u);
+    EXPECT_TRUE(ReadFileBytes(path) == complete);
+    EXPECT_EQ(Beside(tree), std::vector<std::wstring>{L"out.txt.bak"});
+    ASSERT_TRUE(list.SaveAllRows(path.c_str(), kFormatComma));
+    EXPECT_EQ(list.OutputError(), 0u);
+
+    // A report abandoned half way leaves nothing either.
+    {
+        ReportTarget target;
+        ASSERT_TRUE(target.Open(path.c_str()));
+        ASSERT_TRUE(target.Write("half", 4));
+        ASSERT_TRUE(target.Flush());
+    }
+    EXPECT_EQ(ReadFileBytes(path).substr(0, 8), "\"a,b.txt");
+    EXPECT_EQ(Beside(tree), std::vector<std::wstring>{L"out.txt.bak"});
+    EXPECT_TRUE(ErrorLog::Codes().empty());
+}
+
+TEST_F(ReportTest, AReportOverAFileThatCannotBeReplacedFailsAtOnce) {
+    const std::wstring path = tree.Path(L"out.txt");
+    tree.Add({L"out.txt", "earlier report"});
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(list.SaveAllRows(path.c_str(), kFormatComma));
+    CloseHandle(writer);
+    ASSERT_EQ(ErrorLog::Codes().size(), 1u);
+    EXPECT_EQ(ErrorLog::Codes()[0], static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(list.OutputError(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadFileBytes(path), "earlier report");
+    EXPECT_TRUE(Beside(tree).empty());
+    // A folder of that name.
+    EXPECT_FALSE(list.SaveAllRows(tree.Root().c_str(), kFormatComma));
+    EXPECT_EQ(ErrorLog::Codes().size(), 2u);
+}
+
 TEST_F(ReportTest, WriteFailureIsReportedOnce) {
-    // On the calling thread, then with the rows made and written on worker threads.
-    for (int threads : {1, 2}) {
-        if (threads > 1) {
-            for (int i = 0; i < 3000; ++i) AddFile(list, {L"row " + std::to_wstring(i), L"C:\\X", 1});
-        }
-        list.SetWriterThreads(threads);
+    for (int i = 0; i < 3000; ++i) AddFile(list, {L"row " + std::to_wstring(i), L"C:\\X", 1});
+    for (int format : {kFormatTabDelimited, kFormatComma}) {
         ErrorLog::Codes().clear();
         HANDLE read, write;
         ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
         CloseHandle(read);  // nobody reads: every write fails
         HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
         SetStdHandle(STD_OUTPUT_HANDLE, write);
-        bool ok = list.SaveAllRows(L"", threads > 1 ? kFormatComma : kFormatTabDelimited);
+        bool ok = list.SaveAllRows(L"", format);
         SetStdHandle(STD_OUTPUT_HANDLE, saved);
         CloseHandle(write);
         EXPECT_FALSE(ok);
-        ASSERT_EQ(ErrorLog::Codes().size(), 1u) << threads << " threads";
+        ASSERT_EQ(ErrorLog::Codes().size(), 1u) << "format " << format;
         EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
             << ErrorLog::Codes()[0];
+        EXPECT_EQ(list.OutputError(), ErrorLog::Codes()[0]);
     }
 }
 
-// The file list writes its comma-delimited rows itself; they must be the bytes of the
-// shared row writer (each column's text as a field) for any rows, columns and preferences.
-TEST_F(ReportTest, FileCommaRowsAreTheSharedWritersBytes) {
-    std::mt19937_64 random(57);
-    const uint64_t y1986 = FileTimeOf(1986, 1, 1, 0, 0, 0), y2040 = FileTimeOf(2040, 1, 1, 0, 0, 0);
-    auto time = [&]() -> uint64_t {
-        switch (random() % 6) {
-            case 0: return 0;
-            case 1: return random();                                   // mostly beyond the calendar
-            case 2: return FileTimeOf(1985, 12, 31, 0, 0, 0) + random() % (2 * 864000000000ull);  // around 1986
-            default: return y1986 + random() % (y2040 - y1986);
-        }
-    };
-    const wchar_t* names[] = {L"plain.txt", L"a,b.txt", L"say \"hi\".txt", L"caf\u00E9, menu.pdf", L"\u4E2D\u03A9.dat",
-                              L"line\r\nbreak", L"", L"del\x7F.bin"};
-    ContentMatch match{};
-    std::memcpy(match.Context, "found, here", 11);
-    // Enough rows for the buffer to be written out in the middle of a row in every round.
-    for (int i = 0; i < 9000; ++i) {
-        std::wstring name = names[random() % 8];
-        if (random() % 4 == 0) name += std::wstring(random() % 300, static_cast<wchar_t>(L"a,\"\u00E9 "[random() % 5]));
-        name = name.substr(0, kPathCapacity - 1);
-        static const uint64_t kEdges[] = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 999999, 1000000,
-                                          999999999999999999ull, 1000000000000000000ull, 9999999999999999999ull,
-                                          10000000000000000000ull, UINT64_MAX};
-        uint64_t size = random() % 3 == 0 ? kEdges[random() % 16] : random() >> (random() % 64);
-        match.Position = static_cast<int64_t>(random() % 100000000);
-        FileRecord* row = AddFile(list,
-                                  {name, L"C:\\Folder" + std::wstring(random() % 2 ? L", " : L" ") + std::to_wstring(random() % 50),
-                                   size, time(), static_cast<uint32_t>(random()), static_cast<int32_t>(random() % 20),
-                                   static_cast<int32_t>(random() % 5)},
-                                  random() % 4 == 0 ? &match : nullptr);
-        // The times of a file are often the same value.
-        row->CreationTime = random() % 2 ? row->LastWriteTime : time();
-        row->LastAccessTime = random() % 2 ? row->LastWriteTime : time();
-        row->EntryModifiedTime = random() % 2 ? row->CreationTime : time();
-        row->SizeOnDisk = random() % 2 ? UINT64_MAX - random() % 3 : random() % 1000000;
-        if (random() % 5 == 0) row->OwnerIndex = list.Owners.Append(random() % 2 ? L"HOST\\alice" : L"a, \"b\"");
-    }
-    auto write = [&](bool own, const wchar_t* file) {
-        const std::wstring path = tree.Path(file);
-        ReportTarget target;
-        EXPECT_TRUE(target.Open(path.c_str()));
-        const std::vector<int>& visible = list.VisibleColumns();
-        target.PrepareScratch(kScratchUnits, visible.size());
-        for (int i = 0; i < list.StoredCount(); ++i) {
-            const RowHeader& row = *list.StoredRow(i);
-            EXPECT_TRUE(own ? list.WriteRow(target, row, kFormatComma) : list.ResultsList::WriteRow(target, row, kFormatComma));
-        }
-        EXPECT_TRUE(target.Close());
-        return ReadFileBytes(path);
-    };
-    std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    for (int round = 0; round < 16; ++round) {
-        // Every column in order first, then shuffled subsets.
-        std::vector<int> ids = all;
-        if (round > 0) {
-            std::shuffle(ids.begin(), ids.end(), random);
-            ids.resize(1 + random() % ids.size());
-        }
-        ShowOnly(ids);
-        options.SearchMode = round % 3 == 0 ? kModeDuplicates : kModeStandard;
-        const int units[] = {1, 1, 2, 3, 4, 5, 0, 9};
-        options.FileSizeUnit = units[round % 8];
-        options.ShowTimeInGMT = round % 5 == 0;
-        const std::string own = write(true, L"own.csv");
-        const std::string shared = write(false, L"shared.csv");
-        ASSERT_GT(shared.size(), round == 0 ? 2 * ReportTarget::kBufferBytes : 6000u);
-        size_t at = 0;
-        while (at < own.size() && at < shared.size() && own[at] == shared[at]) ++at;
-        ASSERT_TRUE(own == shared) << "round " << round << ": first difference at byte " << at << " of " << shared.size()
-                                   << ": " << shared.substr(at > 40 ? at - 40 : 0, 80);
-    }
-}
-
-// Rows made on worker threads and written chunk by chunk must give the very bytes of
-// the single-threaded writer, in every plain format, with or without the caption line.
-TEST_F(ReportTest, RowsMadeOnSeveralThreadsAreTheSameBytes) {
+// A stream writes every row as it comes, with every text made afresh: the very bytes of
+// a report of the stored rows, in every plain format, with or without the caption line.
+TEST_F(ReportTest, AStreamWritesWhatASaveWrites) {
     ShowOnly({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     options.FileSizeUnit = 0;  // Automatic: sizes in several units
     ContentMatch match{};
     const char context[] = "found \xE9 here";
     std::memcpy(match.Context, context, sizeof(context) - 1);
     const wchar_t* names[] = {L"plain.txt", L"a,b.csv", L"say \"hi\"", L"\u4E2D\u03A9.dat", L"line\r\nbreak", L""};
-    // 5 chunks and a part: several turns per worker and a short last chunk.
-    for (int i = 0; i < 5 * 1024 + 300; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         match.Position = i * 7;
         RowInfo info{std::wstring(names[i % 6]) + std::to_wstring(i), L"C:\\Folder " + std::to_wstring(i % 37),
                      static_cast<uint64_t>(i) * 104729 * (i % 5 == 0 ? 100000 : 1),
@@ -356,30 +357,15 @@ TEST_F(ReportTest, RowsMadeOnSeveralThreadsAreTheSameBytes) {
     for (bool captions : {false, true}) {
         options.AddExportHeaderLine = captions ? 1 : 0;
         for (int format : {kFormatText, kFormatTabDelimited, kFormatTabular, kFormatComma}) {
-            list.SetWriterThreads(1);
-            const std::string one = Save(format);
-            ASSERT_GT(one.size(), 400000u);
-            if (format == kFormatTabDelimited || format == kFormatComma) {
-                // A stream makes every text of every row afresh: a report that writes a
-                // text again by its key must give the same bytes.
-                const std::wstring path = tree.Path(L"stream.txt");
-                ASSERT_TRUE(list.BeginStream(path.c_str(), format));
-                for (int i = 0; i < list.StoredCount(); ++i) list.StreamRow(*list.StoredRow(i));
-                list.EndStream();
-                EXPECT_TRUE(ReadFileBytes(path) == one) << "format " << format << " as a stream";
-            }
-            for (int threads : {2, 4}) {
-                list.SetWriterThreads(threads);
-                EXPECT_TRUE(Save(format) == one) << "format " << format << ", " << threads << " threads";
-            }
+            const std::string saved = Save(format);
+            ASSERT_GT(saved.size(), 100000u);
+            const std::wstring path = tree.Path(L"stream.txt");
+            ASSERT_TRUE(list.BeginStream(path.c_str(), format));
+            for (int i = 0; i < list.StoredCount(); ++i) list.StreamRow(*list.StoredRow(i));
+            EXPECT_TRUE(list.EndStream());
+            EXPECT_TRUE(ReadFileBytes(path) == saved) << "format " << format;
         }
     }
-    // Fewer rows than a chunk: the other workers find nothing to do.
-    list.ResetRows();
-    AddFile(list, {L"only, one", L"C:\\X", 5});
-    list.SetWriterThreads(3);
-    options.AddExportHeaderLine = 0;
-    EXPECT_EQ(Save(kFormatComma), "\"only, one\",C:\\X,5,,,,,A,,,,,,,,5\r\n");
     EXPECT_TRUE(ErrorLog::Codes().empty());
 }
 
@@ -391,66 +377,19 @@ public:
     }
 };
 
-TEST_F(ReportTest, ReportsOfTwoThreadsAtOnce) {
-    // The worker threads serve one report at a time; a report that finds them busy is
-    // made on its own thread. Each report keeps its own bytes, again and again.
-    struct Job {
-        FileResultsList list;
-        std::wstring path;
-        std::string expected;
-        bool same = true;
-        static DWORD WINAPI Run(void* self) {
-            Job& job = *static_cast<Job*>(self);
-            ThreadTimeTexts times;  // this thread formats alongside another
-            for (int round = 0; round < 6; ++round) {
-                job.same = job.list.SaveAllRows(job.path.c_str(), kFormatComma) &&
-                           ReadFileBytes(job.path) == job.expected && job.same;
-            }
-            return 0;
-        }
-    };
-    Job jobs[2];
-    for (int j = 0; j < 2; ++j) {
-        Job& job = jobs[j];
-        job.list.Construct(nullptr, 0);
-        for (int i = 0; i < 5 * 1024 + 7; ++i)
-            AddFile(job.list, {L"list " + std::to_wstring(j) + L" row " + std::to_wstring(i), L"C:\\X, Y", 1000u * i,
-                               FileTimeOf(2020 + j, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60)});
-        job.path = tree.Path(j == 0 ? L"first.csv" : L"second.csv");
-        job.list.SetWriterThreads(1);
-        ASSERT_TRUE(job.list.SaveAllRows(job.path.c_str(), kFormatComma));
-        job.expected = ReadFileBytes(job.path);
-        job.list.SetWriterThreads(2);
-    }
-    HANDLE threads[2];
-    for (int j = 0; j < 2; ++j) threads[j] = CreateThread(nullptr, 0, &Job::Run, &jobs[j], 0, nullptr);
-    WaitForMultipleObjects(2, threads, TRUE, INFINITE);
-    for (int j = 0; j < 2; ++j) {
-        CloseHandle(threads[j]);
-        EXPECT_TRUE(jobs[j].same) << "report " << j;
-    }
-    EXPECT_TRUE(ErrorLog::Codes().empty());
-}
-
-TEST_F(ReportTest, ChunksWithoutRowsKeepTheirTurn) {
-    // Whole chunks of rows left out (nothing to write, yet a turn to pass) between
-    // chunks of rows and a short last chunk, on several threads: the rows kept, in order.
+TEST_F(ReportTest, TheExportFilterLeavesRowsOut) {
     FilteredList filtered;
     filtered.Construct(nullptr, 0);
     for (int id = 0; id < kFileColumnCount; ++id) filtered.ColumnWidths()[id] = id == 0 ? 100 : 0;
     std::string expected;
-    for (int i = 0; i < 9 * 1024 + 17; ++i) {
-        const bool kept = (i / 1024) % 3 == 1 || i >= 9 * 1024;
-        const std::wstring name = (kept ? L"row " : L"skip ") + std::to_wstring(i);
-        AddFile(filtered, {name});
+    for (int i = 0; i < 100; ++i) {
+        const bool kept = i % 7 < 3;
+        AddFile(filtered, {(kept ? L"row " : L"skip ") + std::to_wstring(i)});
         if (kept) expected += "row " + std::to_string(i) + "\r\n";
     }
     const std::wstring path = tree.Path(L"filtered.csv");
-    for (int threads : {1, 2, 3, 4}) {
-        filtered.SetWriterThreads(threads);
-        ASSERT_TRUE(filtered.SaveAllRows(path.c_str(), kFormatComma)) << threads << " threads";
-        EXPECT_TRUE(ReadFileBytes(path) == expected) << threads << " threads";
-    }
+    ASSERT_TRUE(filtered.SaveAllRows(path.c_str(), kFormatComma));
+    EXPECT_TRUE(ReadFileBytes(path) == expected);
     EXPECT_TRUE(ErrorLog::Codes().empty());
 }
 
