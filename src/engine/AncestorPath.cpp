@@ -63,13 +63,14 @@ bool AncestorPath::Step(int depth, const wchar_t* folder, const DirEntry& entry)
     Node& child = nodes_[depth + 1];
     child = {folder, LastElement(folder), Node::State::Unread, {}};
     // Opening a folder costs about as much as listing it (under Wine far more), so not
-    // every folder is compared. A link, junction or mount point, as the listing reports
-    // it, is compared with every folder on the path: every loop that a local volume can
-    // make passes through one. A plain-looking folder (a link that a file server follows
-    // itself, a mount of the same device under Wine) is compared only with the folders of
-    // the same name: such a loop, if its first folder passes unseen, is caught one level
-    // further down, where each folder of the repeated one carries a name already on the
-    // path, so the walk still ends after one more round at most.
+    // every folder is opened. A link, junction or mount point, as the listing reports it,
+    // is compared with every folder on the path: every loop that a local volume can make
+    // passes through one. A folder that lists as plain can still lead back (a link that a
+    // file server follows itself, a mount of the same device under Wine); it is compared
+    // only with the folders of its own name. Such a loop passes its first folder unseen,
+    // but that folder's subfolders carry the names of the folders already on the path
+    // below the repeated one, so the loop is cut there instead of running on to the
+    // length limit.
     const bool link = (entry.Attributes & kAttrReparsePoint) != 0;
     for (int i = 0; i <= depth; ++i) {
         Node& node = nodes_[i];

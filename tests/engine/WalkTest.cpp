@@ -203,33 +203,30 @@ TEST(Walk, StopFromCallbacks) {
 }
 
 TEST(Walk, ListingSharedBetweenPassesMatchesSeparateListings) {
-    // "**" lists the same entries as "*" but is not recognised as "*", so every pass asks
-    // the file system again: both runs must report and pump exactly alike.
+    // With every pass listing the folder on its own, both runs must report and pump
+    // exactly alike.
     TempTree t({{L"a", ""}, {L"B\\b", ""}, {L"B\\C\\c", ""}, {L"B\\Sub\\s", ""}, {L"D\\Sub2\\e", ""}, {L"z", ""}});
     struct Variant {
         const wchar_t* files;
         const wchar_t* subfolders;
-        const wchar_t* filesRef;
-        const wchar_t* subfoldersRef;
     } variants[] = {
-        {L"*", L"*", L"**", L"*"},
-        {L"*;*", L"*", L"**;**", L"*"},
-        {L"*", L"Sub*;*", L"**", L"Sub*;**"},
-        {L"*.x;*", L"Sub*", L"*.x;**", L"Sub*"},
+        {L"*", L"*"},
+        {L"*;*", L"*"},
+        {L"*", L"Sub*;*"},
+        {L"*.x;*", L"Sub*"},
     };
     for (const auto& v : variants) {
         for (int findFolders = 0; findFolders < 2; ++findFolders) {
             Recorder a(t.Root()), b(t.Root());
-            Log la = Search(t, [&](SearchCriteria& c) {
+            auto setup = [&](SearchCriteria& c) {
                 SetText(c.FilesWildcard, v.files);
                 SetText(c.SubfoldersWildcard, v.subfolders);
                 c.FindFolders = findFolders;
-            }, &a);
-            Log lb = Search(t, [&](SearchCriteria& c) {
-                SetText(c.FilesWildcard, v.filesRef);
-                SetText(c.SubfoldersWildcard, v.subfoldersRef);
-                c.FindFolders = findFolders;
-            }, &b);
+            };
+            Log la = Search(t, setup, &a);
+            SetListingPlan(ListingPlan::Separate);
+            Log lb = Search(t, setup, &b);
+            SetListingPlan(ListingPlan::Shared);
             EXPECT_EQ(Dump(la), Dump(lb)) << v.files << " / " << v.subfolders;
             EXPECT_EQ(a.Pumps, b.Pumps) << v.files << " / " << v.subfolders;
             EXPECT_GT(la.size(), 3u);
