@@ -169,7 +169,7 @@ bool ContentPlan::RawTest(const wchar_t* path, uint64_t listedSize) {
     const wchar_t* ext = dot ? dot + 1 : L"";
     auto search = [this](const wchar_t* text, size_t bytes) { return SearchText(text, bytes); };
     PackageCuts cuts;
-    wildcardCut_ = 0;
+    wildcardCut_ = false;
     bool raw;
     bool searched = false;
     if (_wcsicmp(ext, L"docx") == 0 || _wcsicmp(ext, L"docm") == 0) {
@@ -192,7 +192,7 @@ bool ContentPlan::RawTest(const wchar_t* path, uint64_t listedSize) {
         if (cuts.PartTooLarge) Notify(path, NoticeReason::DocumentPartTooLarge);
         if (cuts.TextTooLarge) Notify(path, NoticeReason::DocumentTextTooLarge);
         if (cuts.EntriesCut) Notify(path, NoticeReason::PackageEntriesCut);
-        if (wildcardCut_) Notify(path, NoticeReason::WildcardFileCut, wildcardCut_);
+        if (wildcardCut_) Notify(path, NoticeReason::WildcardFileCut, wildcardSearched_);
     }
     return raw;
 }
@@ -342,13 +342,14 @@ bool ContentPlan::BlockScan(const wchar_t* path, uint64_t listedSize) {
 // --- Whole-file wildcard search ---
 
 bool ContentPlan::WholeFileWildcard(const wchar_t* path, uint64_t listedSize) {
-    wildcardCut_ = 0;
+    wildcardCut_ = false;
     FoundFile file(path, listedSize);
     if (!file.IsOpen() || finders_.empty()) return false;
     // Only the low 32 bits of the size count, and at most kWildcardFileLimit bytes.
     const uint32_t low = static_cast<uint32_t>(file.Size());
     uint32_t want = low < kWildcardFileLimit ? low : kWildcardFileLimit;
-    if (want < file.Size()) wildcardCut_ = want;
+    wildcardCut_ = want < file.Size();
+    wildcardSearched_ = want;
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[static_cast<size_t>(want) + 10]);
     if (!data) return false;
     size_t got = 0;

@@ -61,7 +61,8 @@ private:
     std::unique_ptr<uint8_t[]> window_;
     std::vector<char> foundBefore_;  // per value: found in the previous window
     StreamList streams_;
-    uint64_t wildcardCut_ = 0;  // the last wildcard search decoded only this many bytes; 0: all
+    bool wildcardCut_ = false;       // the last wildcard search left bytes of its file undecoded
+    uint64_t wildcardSearched_ = 0;  // the bytes it decoded
 
     friend class SearchEngine;
 };

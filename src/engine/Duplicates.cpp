@@ -22,8 +22,9 @@
 // non-identical content. Before that, every candidate that is one file with an earlier
 // candidate (below) is left out altogether. Each of these relations is "members of one
 // class whose labels differ": a class of identical files labelled by candidate, a class
-// of equal names labelled by candidate or by content. Replaying the rule on one class c0 < c1 < ... (labels L) whose
-// labels are not all equal, with f the first position labelled unlike c0, gives:
+// of equal names labelled by candidate or by content. Replaying the rule on one class
+// c0 < c1 < ... (labels L) whose labels are not all equal, with f the first position
+// labelled unlike c0, gives:
 //   - at reference c0: a new group; report c0, then every member labelled unlike c0;
 //   - at each reference cj, 0 < j < f: report cj;
 //   - at reference cf: report every member after cf labelled like c0.
@@ -302,9 +303,9 @@ uint64_t DuplicatePlan::IndexOf(int candidate, const std::wstring& path) {
 }
 
 // Leaves out of members (and of contentOf, kept alongside) every member that is one file
-// with an earlier one, and marks it dropped. fileIndexes holds what the content sort
-// read, 0 where nothing was; members that may be one file with another are asked here
-// when the sort did not read them. False when stopped.
+// with an earlier one, and marks it dropped. fileIndexes holds the indexes the content
+// sort read, 0 where it read none; members that may be one file with another are asked
+// here when the sort did not read them. False when stopped.
 bool DuplicatePlan::DropOneFileTwice(std::vector<int>& members, const std::vector<char>& may,
                                      std::vector<uint64_t>& fileIndexes, std::vector<int>* contentOf) {
     fileIndexes.resize(members.size(), 0);
@@ -319,7 +320,6 @@ bool DuplicatePlan::DropOneFileTwice(std::vector<int>& members, const std::vecto
             if (!KeepGoing()) return false;
             fileIndexes[k] = IndexOf(candidate, path);
         }
-        if (!may[k]) fileIndexes[k] = 0;
         const uint64_t index = fileIndexes[k];
         std::wstring key = SamePathKey(path.c_str());
 

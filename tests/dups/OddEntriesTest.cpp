@@ -27,7 +27,9 @@ struct Rows : EngineCallbacks {
     void FolderStarted(const wchar_t*) override {}
     void DuplicateCheckStarted() override {}
     void DuplicateCheckProgress(int, int) override {}
-    void AddEntry(const FoundEntry& e) override { Found.push_back({std::wstring(e.Folder) + L"\\" + e.Name, e.DuplicateGroup}); }
+    void AddEntry(const FoundEntry& e) override {
+        Found.push_back({std::wstring(e.Folder) + L"\\" + e.Name, e.DuplicateGroup});
+    }
     void AddFolderSummary(const FolderSummaryInput&) override {}
 };
 
@@ -52,7 +54,8 @@ private:
         do {
             std::wstring name = fd.cFileName;
             if (name == L"." || name == L".." || (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-            byIndex_.try_emplace(FileIndexOf((folder + L"\\" + name).c_str()), prefix + name);  // a hard link: its first name
+            // A file of two names (a hard link) goes by the first.
+            byIndex_.try_emplace(FileIndexOf((folder + L"\\" + name).c_str()), prefix + name);
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Index(folder + L"\\" + name, prefix + name + L"\\");
         } while (FindNextFileW(h, &fd));
         FindClose(h);

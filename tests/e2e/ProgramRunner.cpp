@@ -150,9 +150,8 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
         DWORD avail = 0;
         while (pipe && PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
             DWORD got = 0;
-            if (!ReadFile(pipe, chunk.data(), std::min<DWORD>(avail, static_cast<DWORD>(chunk.size())), &got, nullptr) ||
-                got == 0)
-                break;
+            DWORD want = std::min<DWORD>(avail, static_cast<DWORD>(chunk.size()));
+            if (!ReadFile(pipe, chunk.data(), want, &got, nullptr) || got == 0) break;
             into.append(chunk.data(), got);
         }
     };

@@ -53,14 +53,15 @@ protected:
                     cell += c;
                     continue;
                 }
-                if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') cell = cell.substr(1, cell.size() - 2);
+                if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+                    cell = cell.substr(1, cell.size() - 2);
                 cells.push_back(cell);
                 cell.clear();
             }
             if (cells.size() == 3) {
                 std::wstring folder = Widen(cells[1]);
-                std::wstring path = folder.size() <= root.size() ? Widen(cells[0])
-                                                                 : folder.substr(root.size() + 1) + L"\\" + Widen(cells[0]);
+                std::wstring path = Widen(cells[0]);
+                if (folder.size() > root.size()) path = folder.substr(root.size() + 1) + L"\\" + path;
                 rows[atoi(cells[2].c_str())].insert(path);
             } else {
                 ADD_FAILURE() << "row: " << line;
@@ -96,7 +97,8 @@ TEST_F(Reading, DuplicateSearchesListEachFileOnce) {
     EXPECT_EQ(sets, (std::set<std::set<std::wstring>>{
                         {L"report.txt.", L"copy.txt"}, {L"aux.txt", L"nul.txt"}, {L"com1.txt", L"lpt1.txt"}}));
     EXPECT_EQ(Run(bases + L"/SearchMode 3"),
-              (Rows{{0, {L"report.txt", L"report.txt ", L"con.txt", L"hard.txt", L"sub\\twice.txt", L"sub\\copy.txt"}}}));
+              (Rows{{0,
+                     {L"report.txt", L"report.txt ", L"con.txt", L"hard.txt", L"sub\\twice.txt", L"sub\\copy.txt"}}}));
     Rows names = Run(bases + L"/SearchMode 5 /DuplicateNamesMode 4");
     std::set<std::set<std::wstring>> pairs;
     for (const auto& [group, files] : names) pairs.insert(files);

@@ -62,9 +62,10 @@ void RemoveVerbatim(const std::wstring& folder) {
             if (name == L"." || name == L"..") continue;
             std::wstring full = folder + L"\\" + name;
             SetFileAttributesW(Verbatim(full).c_str(), FILE_ATTRIBUTE_NORMAL);
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            const DWORD attributes = data.dwFileAttributes;
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
                 RemoveVerbatim(full);
-            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveDirectoryW(Verbatim(full).c_str());
             else
                 DeleteFileW(Verbatim(full).c_str());
