@@ -2,6 +2,12 @@
 
 #include "ui/DialogBase.h"
 
+namespace {
+
+constexpr long long kLargestWindow = 65535;
+
+}  // namespace
+
 POINT CenteredOrigin(const RECT& reference, int width, int height) {
     LONG x = reference.left + (reference.right - reference.left - width) / 2;
     LONG y = reference.top + (reference.bottom - reference.top - height) / 2;
@@ -20,6 +26,9 @@ bool PlacementFits(const WINDOWPLACEMENT& placement, const RECT& bounds) {
     // 64-bit arithmetic: a stored rectangle may hold any 32-bit values.
     long long width = static_cast<long long>(r.right) - r.left;
     long long height = static_cast<long long>(r.bottom) - r.top;
+    // Sizes no screen has come only from a damaged record (the window manager would not
+    // make such a window either).
+    if (width > kLargestWindow || height > kLargestWindow) return false;
     return width > 20 && height > 20 && r.right > static_cast<long long>(bounds.left) + 5 &&
            r.top >= static_cast<long long>(bounds.top) - 10 && static_cast<long long>(r.left) + 20 < bounds.right &&
            static_cast<long long>(r.top) + 20 < bounds.bottom && placement.showCmd != 0;
