@@ -104,7 +104,7 @@ void MainWindow::OnCreate() {
     Options.ExplorerVerbRegistered = 0;
     findMessage_ = FindDialog::Message();
     UpdateCommandStates();
-    status_.SetParts(dpi_);
+    SetStatusParts();
 
     // The first thing the user sees: the search, or the Search Options dialog.
     if (FindArgument(arguments_, L"/StartSearch") >= 0)
@@ -186,6 +186,13 @@ void MainWindow::LayoutChildren() {
             batch = DeferWindowPos(batch, list, nullptr, 0, toolbarHeight, width, listHeight, SWP_NOZORDER);
     }
     if (batch) EndDeferWindowPos(batch);
+    if (created_) SetStatusParts();
+}
+
+void MainWindow::SetStatusParts() {
+    RECT client;
+    GetClientRect(window_, &client);
+    status_.SetParts(dpi_, client.right);
 }
 
 void MainWindow::OnSize() { LayoutChildren(); }
@@ -254,7 +261,6 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* suggested = reinterpret_cast<RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            status_.SetParts(dpi_);
             LayoutChildren();
             return 0;
         }

@@ -83,6 +83,7 @@ private:
     void ShutDown();
     void ReleaseLists();
     void LayoutChildren();
+    void SetStatusParts();
 
     const StringList& arguments_;
     HINSTANCE instance_ = nullptr;
