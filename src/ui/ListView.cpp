@@ -155,6 +155,10 @@ void ListView::SortItems(const std::vector<uint32_t>& rankOfRow) {
 
 void ListView::Focus() { SetFocus(window_); }
 
+void ListView::Repaint() {
+    if (redrawPauses_ == 0) InvalidateRect(window_, nullptr, FALSE);  // a pause ends with one anyway
+}
+
 // ---------------------------------------------------------------- columns
 
 void ListView::InsertColumn(int id, int width, const wchar_t* caption) {

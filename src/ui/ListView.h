@@ -49,6 +49,7 @@ public:
     void SetColumnPosition(int id, int position) override;
     void SetHeaderImage(int id, int image) override;
     bool ShowsRowTexts() override { return true; }
+    void Repaint() override;
 
     // --- What the control asks of its parent ---
     void FillDisplayInfo(NMLVDISPINFOW& info);
