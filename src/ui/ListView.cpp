@@ -270,3 +270,9 @@ void ListView::ResumeRedraw() {
     SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(window_, nullptr, TRUE);
 }
+
+void ListView::EndPauses() {
+    if (redrawPauses_ <= 0) return;
+    redrawPauses_ = 1;
+    ResumeRedraw();
+}

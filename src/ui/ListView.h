@@ -65,6 +65,8 @@ public:
     // pause ends.
     void SuspendRedraw();
     void ResumeRedraw();
+    // Ends every pause at once (their owners were left by a fault).
+    void EndPauses();
 
 private:
     struct Item {

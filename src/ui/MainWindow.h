@@ -44,6 +44,7 @@ protected:
     void OnCreate() override;
     void OnQueryEndSession() override;
     void OnEndSession(bool ending) override;
+    void OnFault(UINT message) override;
 
     // SettingsOwner.
     void CaptureMainPlacement() override;
