@@ -116,6 +116,8 @@ void MainWindow::OnCreate() {
     // The clipboard-viewer chain is joined with the Explorer cut (which needs to see the
     // clipboard change to forget its cut files); the timer serves that cut's check.
     SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
+    // The Search Options dialog, once it exists, takes "MinimizeRestoreWindows" from the
+    // live record when it is created (it minimizes and restores with this window).
     ShowActiveList();
     RebuildRecentConfigMenu();
 }
@@ -420,6 +422,9 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
             break;
         case NM_DBLCLK:
             // Opening the file (or Properties) comes with the file operations.
+            break;
+        case LVN_BEGINDRAG:
+            // Dragging the selected files out comes with the clipboard transfers.
             break;
         default:
             break;
