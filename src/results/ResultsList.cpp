@@ -184,6 +184,10 @@ RowHeader* ResultsList::AddRow(const void* record) {
 
 void ResultsList::ShowNewRow(RowHeader& row, int index) {
     if (!view_) return;
+    if (view_->ShowsRowTexts()) {
+        view_->InsertItem(index, nullptr, -1, RowIndent(row));
+        return;
+    }
     row.IconIndex = RowIcon(row);
     int item = view_->InsertItem(index, ColumnText(row, 0, Scratch(0)), row.IconIndex, RowIndent(row));
     if (item >= 0) UpdateItemTexts(item, row);
@@ -196,6 +200,7 @@ void ResultsList::ResetRows() {
 }
 
 void ResultsList::UpdateItemTexts(int item, const RowHeader& row) {
+    if (view_->ShowsRowTexts()) return;  // it shows what ColumnText gives, always
     wchar_t* shown = Scratch(1);
     for (int id = 0; id < ColumnCount(); ++id) {
         const wchar_t* text = ColumnText(row, id, Scratch(0));
@@ -207,6 +212,10 @@ void ResultsList::UpdateItemTexts(int item, const RowHeader& row) {
 
 void ResultsList::RefreshTexts() {
     if (!view_) return;
+    if (view_->ShowsRowTexts()) {
+        view_->Repaint();
+        return;
+    }
     int count = view_->ItemCount();
     for (int item = 0; item < count; ++item) {
         if (RowHeader* row = RowAt(item)) UpdateItemTexts(item, *row);
@@ -234,6 +243,7 @@ void ResultsList::Refresh(bool sortAfter) {
             RowHeader* row = store.At(i);
             if (row->PendingMark == 1) ShowNewRow(*row, i);
         }
+        if (view_->ShowsRowTexts()) view_->Repaint();  // texts of rows it kept may have changed
     }
     for (int i = 0; i < store.Count(); ++i) store.At(i)->PendingMark = 0;
     if (sortAfter) {
