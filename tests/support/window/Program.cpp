@@ -114,12 +114,15 @@ void PressButton(HWND dialog, int id) {
 }
 
 Program::Program(const std::wstring& exeSource, const std::wstring& windowClass)
-    : folder_(std::make_unique<testsupport::TempTree>()), windowClass_(windowClass) {
+    : folder_(std::make_unique<testsupport::TempTree>()), folderPath_(folder_->Root()), windowClass_(windowClass) {
     size_t slash = exeSource.find_last_of(L"\\/");
     exe_ = folder_->Path(slash == std::wstring::npos ? exeSource : exeSource.substr(slash + 1));
     if (!CopyFileW(exeSource.c_str(), exe_.c_str(), FALSE))
         failure_ = "cannot copy the program: error " + std::to_string(GetLastError());
 }
+
+Program::Program(const Program& first, SameCopy)
+    : folderPath_(first.folderPath_), exe_(first.exe_), windowClass_(first.windowClass_) {}
 
 Program::~Program() { Kill(); }
 
@@ -162,7 +165,7 @@ bool Program::CreateChild(const std::wstring& arguments) {
     // runs (ERROR_INTERNAL_ERROR); the program never started, so starting again is the same run.
     for (int attempt = 1; attempt <= 5; ++attempt) {
         if (CreateProcessW(exe_.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                           folder_->Root().c_str(), &si, &pi)) {
+                           folderPath_.c_str(), &si, &pi)) {
             started = true;
             break;
         }

@@ -46,11 +46,14 @@ class Program {
 public:
     // A copy of exeSource in a new folder of its own.
     explicit Program(const std::wstring& exeSource = BuiltProgram(), const std::wstring& windowClass = L"Burrowlantern");
+    // A second instance of the same copy (same folder, same settings file).
+    struct SameCopy {};
+    Program(const Program& first, SameCopy);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    const std::wstring& Folder() const { return folder_->Root(); }
+    const std::wstring& Folder() const { return folderPath_; }
     const std::wstring& Exe() const { return exe_; }
     std::wstring SettingsPath() const;  // the program's path with ".cfg" for its extension
     std::string ReadSettings() const;
@@ -94,7 +97,8 @@ private:
     bool CreateChild(const std::wstring& arguments);
     void CloseHandles();
 
-    std::unique_ptr<testsupport::TempTree> folder_;
+    std::unique_ptr<testsupport::TempTree> folder_;  // none for a second instance
+    std::wstring folderPath_;
     std::wstring exe_;
     std::wstring windowClass_;
     HANDLE job_ = nullptr;
