@@ -58,6 +58,8 @@ struct StopCase {
     bool escape;  // Escape pressed in the list instead of the Stop command
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
 class StopSearch : public ::testing::TestWithParam<StopCase> {};
 
 }  // namespace
@@ -107,6 +109,8 @@ struct InterruptCase {
     WPARAM wParam;
     bool stillOpenAfter;  // the program must not have quit once the search ended
 };
+
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.name; }
 
 const InterruptCase kInterrupts[] = {
     {"Close", WM_CLOSE, 0, true},

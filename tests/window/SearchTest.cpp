@@ -37,6 +37,8 @@ struct ModeCase {
     const wchar_t* caption;  // the mode's name in the title
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 const ModeCase kModes[] = {
     {"Standard", 1, L"Standard Search"},
     {"Duplicates", 2, L"Duplicates Search"},

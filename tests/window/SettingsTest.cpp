@@ -141,6 +141,8 @@ struct PlacementCase {
     bool historyStored;
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<PlacementCase> PlacementCases() {
     auto with = [](const std::string& winPos) { return SettingsWith({winPos}) + kStoredHistory; };
     return {
@@ -216,6 +218,8 @@ struct ColumnCase {
     std::vector<int> widths;                  // widths of columns 0, 1, 2 in the list view
     std::vector<int> order;                   // the first three columns in display order, if defined
 };
+
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 
 const ColumnCase kColumnCases[] = {
     // Widths of 2,000 or more and negative ones leave the width as created but still move
