@@ -8,6 +8,7 @@
 #include "settings/CommandLine.h"
 #include "settings/SearchOptions.h"
 #include "ui/CommonControls.h"
+#include "ui/MainWindow.h"
 
 StartupHooks gStartupHooks;
 
@@ -28,7 +29,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) 
         if (gStartupHooks.LoadLanguageFile) gStartupHooks.LoadLanguageFile();
         bool done = FindArgument(arguments, L"/deleteregkey") >= 0;
         if (!done && arguments.Count() >= 1) done = RunUnattended(*options, arguments);
-        if (!done && gStartupHooks.RunMainWindow) gStartupHooks.RunMainWindow(instance, *options, arguments, showCommand);
+        // Otherwise the window: its creation loads the settings and applies the command line.
+        if (!done) RunMainWindow(instance, *options, arguments, showCommand);
     }
 
     options.reset();

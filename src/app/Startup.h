@@ -6,13 +6,9 @@
 struct SearchOptions;
 class FileResultsList;
 
-// Steps of the start-up sequence that the window, clipboard and language parts supply.
+// Steps of the start-up sequence that the clipboard and language parts supply.
 // The program entry point fills them before RunProgram; an empty hook skips its step.
 struct StartupHooks {
-    // Creates the main window (which loads the settings and applies the command line),
-    // runs the message loop and returns when it ends.
-    void (*RunMainWindow)(HINSTANCE instance, SearchOptions& options, const StringList& arguments,
-                          int showCommand) = nullptr;
     // Puts every file of the list on the clipboard as an Explorer copy.
     void (*ExplorerCopy)(FileResultsList& files) = nullptr;
     // Writes the language template beside the program.

@@ -96,6 +96,21 @@ bool FileResultsList::RowColour(const FileRecord& row, uint32_t& colour) {
 
 int FileResultsList::RowIcon(const RowHeader& header) {
     const FileRecord& row = static_cast<const FileRecord&>(header);
+    // Looked up by name and attributes alone, the icon depends only on whether the row
+    // is a folder and on the name's extension; the shell takes milliseconds per look-up
+    // (about 6 ms under Wine), so each kind is asked for once.
+    const wchar_t* dot = std::wcsrchr(row.Name, L'.');
+    std::wstring kind = (row.Attributes & FILE_ATTRIBUTE_DIRECTORY) ? L"\\" : L"/";
+    if (dot) kind += dot;
+    CharLowerBuffW(kind.data(), static_cast<DWORD>(kind.size()));
+    if (auto found = iconOfKind_.find(kind); found != iconOfKind_.end()) return found->second;
+    if (iconOfKind_.size() >= 4096) iconOfKind_.clear();  // a tree of endless extensions
+    int icon = ShellIcon(row);
+    iconOfKind_.emplace(std::move(kind), icon);
+    return icon;
+}
+
+int FileResultsList::ShellIcon(const FileRecord& row) {
     SHFILEINFOW info{};
     // By name and attributes alone: the file itself is never touched.
     if (!SHGetFileInfoW(row.Name, row.Attributes, &info, sizeof(info),

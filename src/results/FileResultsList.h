@@ -3,6 +3,7 @@
 // owner and content-match tables its rows index. Runs Standard, Duplicates,
 // Non-Duplicates and Duplicate Names searches through its own engine.
 #include <deque>
+#include <unordered_map>
 #include <string>
 
 #include "engine/StringList.h"
@@ -73,4 +74,8 @@ private:
     // A row of the comma-delimited format, the same bytes as the shared row writer's.
     bool WriteCommaRow(ReportTarget& target, const FileRecord& row);
 
+    // The shell's small icon for the row's name and attributes.
+    int ShellIcon(const FileRecord& row);
+    // Icons found so far, by folder or file and extension (see RowIcon).
+    std::unordered_map<std::wstring, int> iconOfKind_;
 };

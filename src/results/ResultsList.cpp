@@ -184,6 +184,10 @@ RowHeader* ResultsList::AddRow(const void* record) {
 
 void ResultsList::ShowNewRow(RowHeader& row, int index) {
     if (!view_) return;
+    if (view_->ShowsRowTexts()) {
+        view_->InsertItem(index, nullptr, -1, RowIndent(row));
+        return;
+    }
     row.IconIndex = RowIcon(row);
     int item = view_->InsertItem(index, ColumnText(row, 0, Scratch(0)), row.IconIndex, RowIndent(row));
     if (item >= 0) UpdateItemTexts(item, row);
@@ -196,6 +200,7 @@ void ResultsList::ResetRows() {
 }
 
 void ResultsList::UpdateItemTexts(int item, const RowHeader& row) {
+    if (view_->ShowsRowTexts()) return;  // it shows what ColumnText gives, always
     wchar_t* shown = Scratch(1);
     for (int id = 0; id < ColumnCount(); ++id) {
         const wchar_t* text = ColumnText(row, id, Scratch(0));

@@ -18,7 +18,8 @@ public:
     virtual uint32_t ItemState(int item, uint32_t mask) = 0;
     virtual int SelectedCount() = 0;
     virtual int FirstSelected() = 0;    // -1 when none
-    // Adds an item at the end and returns its position, -1 on failure.
+    // Adds an item at the end and returns its position, -1 on failure. A view that
+    // ShowsRowTexts gets no text (null) and no image (-1).
     virtual int InsertItem(int row, const wchar_t* text, int image, int indent) = 0;
     virtual void DeleteItem(int item) = 0;
     virtual void DeleteAllItems() = 0;
@@ -38,6 +39,12 @@ public:
     virtual void SetColumnPosition(int id, int position) = 0;
     // Shows image (or none for -1) at the right of the column's caption.
     virtual void SetHeaderImage(int id, int image) = 0;
+
+    // True for a view that asks the list for a cell's text and a row's icon whenever it
+    // paints them (a virtual list view): every cell always shows its row's current text,
+    // so nothing is ever set on it, and a row's icon is looked up when the row is first
+    // painted instead of when it is added.
+    virtual bool ShowsRowTexts() { return false; }
 };
 
 // The first part of the main window's status bar.

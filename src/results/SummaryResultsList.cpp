@@ -1,6 +1,7 @@
 #include "results/SummaryResultsList.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstring>
 #include <cwchar>
@@ -73,6 +74,19 @@ const FolderTotals& SelectedTotals(const FolderSummary& row) {
 }
 
 SummaryResultsList::SummaryResultsList() : ResultsList(static_cast<EngineCallbacks&>(*this)) {}
+
+int SummaryResultsList::RowIcon(const RowHeader& header) {
+    // Taken as a directory by name and attributes alone, every folder gets the same icon.
+    if (folderIcon_ >= 0) return folderIcon_;
+    const FolderSummary& row = static_cast<const FolderSummary&>(header);
+    SHFILEINFOW info{};
+    if (!SHGetFileInfoW(row.Folder, FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
+                        SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON))
+        return 0;
+    if (info.hIcon) DestroyIcon(info.hIcon);
+    folderIcon_ = info.iIcon;
+    return folderIcon_;
+}
 
 void SummaryResultsList::RunSearch() {
     if (gOptions) Engine.Criteria = gOptions->Criteria();

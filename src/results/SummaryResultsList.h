@@ -25,6 +25,7 @@ public:
     FolderSummary* SummaryRow(int index) { return static_cast<FolderSummary*>(StoredRow(index)); }
 
     // ResultsList hooks.
+    int RowIcon(const RowHeader& row) override;
     void RunSearch() override;
     size_t RowSize() override { return sizeof(FolderSummary); }
     const wchar_t* ColumnText(const RowHeader& row, int id, wchar_t* scratch) override;
@@ -40,4 +41,7 @@ public:
     void DuplicateCheckProgress(int index, int count) override {}
     void AddEntry(const FoundEntry& entry) override {}
     void AddFolderSummary(const FolderSummaryInput& input) override;
+
+private:
+    int folderIcon_ = -1;  // the plain folder icon once looked up
 };

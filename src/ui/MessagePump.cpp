@@ -9,6 +9,9 @@ bool ThreadMessagePump::Pump() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
         }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && onEscape_ && escapeRoot_ &&
+            (msg.hwnd == escapeRoot_ || IsChild(escapeRoot_, msg.hwnd)))
+            onEscape_();
         if (dialog_ && GetForegroundWindow() == dialog_ && IsDialogMessageW(dialog_, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

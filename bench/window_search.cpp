@@ -5,7 +5,7 @@
 //    answer (WM_NULL every few ms; 99th percentile, target at most 100 ms);
 //  - the window process's memory after the search and again after many repaints and
 //    scrolls through the whole list (it should grow with rows, not with repaints).
-//   bench_window FOLDER [EXTRA ARGUMENTS…]   (the extra arguments go to both runs)
+//   bench_window_search FOLDER [EXTRA ARGUMENTS…]   (the extra arguments go to both runs)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -64,7 +64,7 @@ const char kSettings[] = "[General]\r\nUseMaxNumOfFiles=0\r\n";
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
-        fwprintf(stderr, L"usage: bench_window FOLDER [ARGUMENTS...]\n");
+        fwprintf(stderr, L"usage: bench_window_search FOLDER [ARGUMENTS...]\n");
         return 2;
     }
     std::wstring criteria = L"/BaseFolder \"" + std::wstring(argv[1]) + L"\"";

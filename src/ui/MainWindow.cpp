@@ -1,0 +1,449 @@
+#include "ui/MainWindow.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "resources/resource.h"
+#include "settings/CommandLine.h"
+#include "ui/DialogBase.h"
+#include "ui/Dpi.h"
+#include "ui/MainMessages.h"
+#include "ui/Placement.h"
+#include "ui/Translation.h"
+
+namespace {
+
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS |
+                             LVS_SHAREIMAGELISTS | LVS_EDITLABELS | LVS_ALIGNLEFT;
+
+bool FileExists(const wchar_t* path) {
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+void DropMissingConfig(const StringList& arguments, StringList& kept) {
+    kept.Clear();
+    int config = FindArgument(arguments, L"/config");
+    for (int i = 0; i < arguments.Count(); ++i) {
+        if (i == config && i + 1 < arguments.Count() && !FileExists(arguments.Text(i + 1))) {
+            ++i;  // the option and its value
+            continue;
+        }
+        kept.Append(arguments.Text(i));
+    }
+}
+
+MainWindow::MainWindow(SearchOptions& options, const StringList& arguments)
+    : SettingsOwner(options, nullptr, nullptr),
+      arguments_(arguments),
+      files_(std::make_unique<WindowList<FileResultsList>>()),
+      summary_(std::make_unique<WindowList<SummaryResultsList>>()),
+      dialogCriteria_(std::make_unique<SearchCriteria>()) {
+    FileList = files_.get();
+    SummaryList = summary_.get();
+    lstrcpynW(className_, L"Burrowlantern", 256);
+}
+
+MainWindow::~MainWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
+HWND MainWindow::Create(HINSTANCE instance) {
+    instance_ = instance;
+    icon_ = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PROGRAM));
+    // No class cursor: the window sets its own over the status bar.
+    if (!RegisterWindowClass(instance, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr)) return nullptr;
+    return CreateTopLevel(instance, L"Burrowlantern", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr);
+}
+
+int MainWindow::StartShowCommand() const {
+    return MainPlacement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW;
+}
+
+ResultsList& MainWindow::ActiveList() {
+    if (Options.SearchMode == kModeSummary) return *summary_;
+    return *files_;
+}
+
+ListView& MainWindow::ActiveView() {
+    if (Options.SearchMode == kModeSummary) return summary_->View;
+    return files_->View;
+}
+
+// ---------------------------------------------------------------- creation
+
+void MainWindow::OnCreate() {
+    dpi_ = WindowDpi(window_);
+    mainMenu_.Reset(LoadTranslatedMenu(instance_, IDR_MAIN_MENU));
+    stopMenu_.Reset(LoadTranslatedMenu(instance_, IDR_STOP_MENU));
+    SetMenu(window_, mainMenu_.Get());
+    status_.Create(window_, ID_STATUS_BAR);
+    toolbar_.Create(window_, ID_TOOLBAR, dpi_);
+    CreateLists();
+    contextMenu_.Reset(LoadTranslatedMenu(instance_, IDR_LIST_CONTEXT_MENU));
+
+    NoSaveLoad = FindArgument(arguments_, L"/nosaveload") >= 0;
+    LoadSettings(*this);
+    StringList arguments;
+    DropMissingConfig(arguments_, arguments);
+    ApplyCommandLine(*this, arguments);
+    *dialogCriteria_ = Options.Criteria();
+    FocusActiveList();
+
+    ComputeReportPath();
+    files_->View.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, true);
+    summary_->View.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, true);
+    ApplyListStyles();
+    // The Explorer folder verb ("Directory" class, verb "Burrowlantern", the program with
+    // "/SingleBaseFolder" "%1") is not registered by this program yet, so its check mark
+    // stays off.
+    Options.ExplorerVerbRegistered = 0;
+    findMessage_ = FindDialog::Message();
+    UpdateCommandStates();
+    status_.SetParts(dpi_);
+
+    // The first thing the user sees: the search, or the Search Options dialog.
+    if (FindArgument(arguments_, L"/StartSearch") >= 0)
+        PostMessageW(window_, MSG_START_SEARCH, 0, 0);
+    else
+        PostMessageW(window_, MSG_SHOW_OPTIONS, 0, 0);
+    if (Options.History.WildcardMRU.Count() == 0) Options.History.WildcardMRU.Append(L"*");
+    if (Options.History.FolderWildcardMRU.Count() == 0) Options.History.FolderWildcardMRU.Append(L"*");
+    // The clipboard-viewer chain is joined with the Explorer cut (which needs to see the
+    // clipboard change to forget its cut files); the timer serves that cut's check.
+    SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
+    ShowActiveList();
+    RebuildRecentConfigMenu();
+}
+
+void MainWindow::CreateLists() {
+    struct Side {
+        ResultsList& list;
+        ListView& view;
+        int id;
+    };
+    for (Side side : {Side{*files_, files_->View, ID_FILE_LIST}, Side{*summary_, summary_->View, ID_SUMMARY_LIST}}) {
+        side.view.Create(window_, side.id, kListStyle, 0, 0, 400, 200);
+        if (side.id == ID_FILE_LIST)
+            files_->Construct(&files_->View, 1);
+        else
+            summary_->Construct(&summary_->View, 1);
+        side.list.CreateColumns();
+        side.view.CreateImageLists();
+    }
+    files_->ReportTo(&status_);
+    summary_->ReportTo(&status_);
+    files_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
+    summary_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
+}
+
+void MainWindow::ComputeReportPath() {
+    std::wstring folder = ProgramFileWithEnding(L"");
+    size_t slash = folder.find_last_of(L"\\/");
+    folder.resize(slash == std::wstring::npos ? 0 : slash);
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        wchar_t temp[MAX_PATH + 1];
+        DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+        folder = n > 0 && n <= MAX_PATH ? std::wstring(temp, n) : std::wstring();
+    }
+    reportPath_.clear();
+    if (folder.size() + 12 >= MAX_PATH) return;
+    reportPath_ = folder;
+    if (reportPath_.empty() || reportPath_.back() != L'\\') reportPath_ += L'\\';
+    reportPath_ += L"report.html";
+}
+
+void MainWindow::ApplyListStyles() {
+    for (ListView* view : {&files_->View, &summary_->View}) {
+        view->SetExtendedStyle(LVS_EX_GRIDLINES, Options.ShowGridLines != 0);
+        view->SetExtendedStyle(LVS_EX_INFOTIP, Options.ShowInfoTip != 0);
+    }
+}
+
+void MainWindow::LayoutChildren() {
+    RECT client;
+    GetClientRect(window_, &client);
+    int width = client.right, height = client.bottom;
+    RECT r;
+    GetWindowRect(toolbar_.Handle(), &r);
+    int toolbarHeight = r.bottom - r.top + 1;
+    GetWindowRect(status_.Handle(), &r);
+    int statusHeight = r.bottom - r.top + 1;
+    int listHeight = std::max(0, height - toolbarHeight - statusHeight);
+    HDWP batch = BeginDeferWindowPos(4);
+    if (!batch) return;
+    batch = DeferWindowPos(batch, toolbar_.Handle(), nullptr, 0, 0, width, toolbarHeight, SWP_NOZORDER);
+    // The status bar keeps itself at the bottom edge.
+    if (batch)
+        batch = DeferWindowPos(batch, status_.Handle(), nullptr, 0, 0, width, statusHeight, SWP_NOZORDER | SWP_NOMOVE);
+    for (HWND list : {files_ ? files_->View.Handle() : nullptr, summary_ ? summary_->View.Handle() : nullptr}) {
+        if (batch && list)
+            batch = DeferWindowPos(batch, list, nullptr, 0, toolbarHeight, width, listHeight, SWP_NOZORDER);
+    }
+    if (batch) EndDeferWindowPos(batch);
+}
+
+void MainWindow::OnSize() { LayoutChildren(); }
+
+// ---------------------------------------------------------------- messages
+
+bool MainWindow::RouteLoopMessage(MSG& message, HACCEL accelerators) {
+    // While a name is edited in place, keys belong to the edit box, not the commands.
+    if (labelEditing_) return false;
+    if (HWND find = FindDialog::OpenDialog(); find && IsDialogMessageW(find, &message)) return true;
+    if (optionsDialog_ && GetForegroundWindow() == optionsDialog_ && IsDialogMessageW(optionsDialog_, &message))
+        return true;
+    if (accelerators && window_ && TranslateAcceleratorW(window_, accelerators, &message)) return true;
+    // Tab moves between the toolbar and the list.
+    if (window_ && IsDialogMessageW(window_, &message)) return true;
+    return false;
+}
+
+LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_ACTIVE) PostMessageW(window_, MSG_FOCUS_LIST, 0, 0);
+            break;
+        case WM_CLOSE:
+            if (searching_) return 0;  // the window stays open until the search returns
+            break;
+        case WM_SETCURSOR:
+            if (reinterpret_cast<HWND>(wParam) == status_.Handle()) {
+                SetCursor(LoadCursorW(instance_, MAKEINTRESOURCEW(IDCUR_HAND)));
+                return TRUE;
+            }
+            break;
+        case WM_DRAWITEM: {
+            auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            if (draw && draw->hwndItem == status_.Handle()) {
+                status_.DrawLink(*draw);
+                return TRUE;
+            }
+            break;
+        }
+        case WM_CONTEXTMENU: {
+            HWND from = reinterpret_cast<HWND>(wParam);
+            if (files_ && (from == files_->View.Handle() || from == summary_->View.Handle())) ShowListContextMenu();
+            break;
+        }
+        case WM_SYSCOMMAND:
+            // With "MinimizeRestoreWindows", minimizing or restoring this window does the
+            // same to a visible Search Options dialog.
+            if (Options.MinimizeRestoreWindows && optionsDialog_ && IsWindowVisible(optionsDialog_)) {
+                if (wParam == SC_MINIMIZE) ShowWindow(optionsDialog_, SW_MINIMIZE);
+                if (wParam == SC_RESTORE) ShowWindow(optionsDialog_, SW_RESTORE);
+            }
+            break;
+        case WM_TIMER:
+            // Timer 1: the check whether files cut for Explorer were pasted elsewhere,
+            // run while a cut is pending; the Explorer cut does not exist yet.
+            break;
+        case WM_CHAR:
+            if (wParam == VK_ESCAPE && searching_) StopSearch();
+            break;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDM_STOP && HIWORD(wParam) == 0 && searching_) StopSearch();
+            break;
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wParam);
+            auto* suggested = reinterpret_cast<RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            status_.SetParts(dpi_);
+            LayoutChildren();
+            return 0;
+        }
+        case MSG_REFRESH_STATUS:
+            statusRefreshPending_ = false;
+            UpdateStatusText();
+            UpdateCommandStates();
+            return 0;
+        case MSG_RUN_SEARCH:
+            PerformSearch();
+            UpdateCommandStates();
+            return 0;
+        case MSG_SHOW_OPTIONS:
+            ShowOptionsDialog((wParam & 1) != 0);
+            return 0;
+        case MSG_START_SEARCH:
+            cutPending_ = false;
+            PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
+            return 0;
+        case MSG_FOCUS_LIST:
+            FocusActiveList();
+            return 0;
+        case MSG_OPTIONS_ACCEPTED:
+            if (searching_) {
+                RequestRestart(true);
+            } else {
+                static_cast<SearchCriteria&>(Options) = *dialogCriteria_;
+                cutPending_ = false;
+                PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
+            }
+            return 0;
+        default:
+            if (message == findMessage_ && findMessage_ != 0) {
+                OnFindMessage(*reinterpret_cast<const FINDREPLACEW*>(lParam));
+                return 0;
+            }
+            break;
+    }
+    return RouteMessage(message, wParam, lParam);
+}
+
+void MainWindow::OnFindMessage(const FINDREPLACEW& find) {
+    DWORD flags = find.Flags;
+    if (flags & FR_DIALOGTERM) {
+        files_->Find.Forget();
+        summary_->Find.Forget();
+        FocusActiveList();
+        return;
+    }
+    if ((flags & FR_FINDNEXT) && !searching_) ActiveList().FindNext(FindDialog::RequestOf(find));
+}
+
+void MainWindow::OnCommand(int code, WPARAM command, LPARAM control) { DispatchCommand(code, LOWORD(command)); }
+
+void MainWindow::DispatchCommand(int code, int command) {
+    if (code != 0 && code != 1) return;  // menu, toolbar and accelerators only
+    if (!files_) return;
+    // While a search fills the list, only Stop (handled before) and commands that leave
+    // the list and the search alone may run; starting a search becomes a restart.
+    if (searching_) {
+        if (command == IDM_REFRESH) RequestRestart(false);
+        return;
+    }
+    switch (command) {
+        case IDM_EXIT:
+            SendMessageW(window_, WM_CLOSE, 0, 0);
+            break;
+        case IDM_REFRESH:
+            cutPending_ = false;
+            PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
+            break;
+        case IDM_SEARCH_OPTIONS:
+            ShowOptionsDialog(false);
+            break;
+        case IDM_FIND:
+            if (Options.SearchMode == kModeSummary)
+                summary_->Find.Open(window_);
+            else
+                files_->Find.Open(window_);
+            break;
+        case IDM_SELECT_ALL:
+            ActiveList().SetRowState(-1, kItemSelected, kItemSelected);
+            break;
+        case IDM_DESELECT_ALL:
+            ActiveList().SetRowState(-1, 0, kItemSelected);
+            break;
+        case IDM_AUTO_SIZE_COLUMNS:
+        case IDM_AUTO_SIZE_COLUMNS_HEADERS:
+            AutoSizeColumns(ActiveView(), ActiveList(), command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
+            break;
+        default:
+            // The other commands of the menus (files, clipboard, reports, preferences,
+            // configuration files, About) are served by the command table, not yet here.
+            break;
+    }
+}
+
+void MainWindow::OnNotify(int controlId, NMHDR* header) {
+    if (!header || !files_) return;
+    if (header->hwndFrom == status_.Handle()) {
+        if (header->code == NM_CLICK && reinterpret_cast<NMMOUSE*>(header)->dwItemSpec == 1)
+            ShellExecuteW(window_, L"open", StatusBar::kLinkAddress, nullptr, nullptr, SW_SHOWNORMAL);
+        return;
+    }
+    if (header->hwndFrom == files_->View.Handle()) return OnListNotify(false, header);
+    if (header->hwndFrom == summary_->View.Handle()) return OnListNotify(true, header);
+    if (header->code == TTN_GETDISPINFOW) {
+        // A toolbar button's tooltip is the text of its menu item.
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+        info->szText[0] = 0;
+        GetMenuStringW(mainMenu_.Get(), static_cast<UINT>(info->hdr.idFrom), info->szText, 79, MF_BYCOMMAND);
+        info->lpszText = info->szText;
+        info->hinst = nullptr;
+        SetResult(0);
+    }
+}
+
+void MainWindow::OnListNotify(bool summary, NMHDR* header) {
+    ResultsList& list = summary ? static_cast<ResultsList&>(*summary_) : *files_;
+    ListView& view = summary ? summary_->View : files_->View;
+    switch (header->code) {
+        case LVN_GETDISPINFOW:
+            view.FillDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(header));
+            SetResult(0);
+            break;
+        case LVN_ODFINDITEMW:
+            SetResult(view.FindItem(*reinterpret_cast<NMLVFINDITEMW*>(header)));
+            break;
+        case NM_CUSTOMDRAW:
+            SetResult(CustomDraw(list, *reinterpret_cast<NMLVCUSTOMDRAW*>(header)));
+            break;
+        case LVN_COLUMNCLICK: {
+            // Shift adds the column as a further key.
+            RedrawPause pause(view);
+            list.SortByColumn(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, GetKeyState(VK_SHIFT) < 0);
+            break;
+        }
+        case LVN_ITEMCHANGED: {
+            auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+            if (!(change->uChanged & LVIF_STATE) || !((change->uOldState ^ change->uNewState) & LVIS_SELECTED)) break;
+            [[fallthrough]];
+        }
+        case LVN_ODSTATECHANGED:  // a range of an owner-data list at once
+            // A burst of changes (Select All over many rows) refreshes the status once.
+            if (!statusRefreshPending_) {
+                statusRefreshPending_ = true;
+                PostMessageW(window_, MSG_REFRESH_STATUS, 0, 0);
+            }
+            break;
+        case LVN_KEYDOWN:
+            // The list has the focus during a search, so Escape arrives here.
+            if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_ESCAPE && searching_) StopSearch();
+            break;
+        case LVN_BEGINLABELEDITW:
+            // Renaming in place comes with the file operations; until then no edit starts.
+            SetResult(TRUE);
+            break;
+        case NM_DBLCLK:
+            // Opening the file (or Properties) comes with the file operations.
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::ShowListContextMenu() {
+    if (searching_) return;  // its Refresh and Choose Columns would reach into the running search
+    HMENU popup = GetSubMenu(contextMenu_.Get(), 0);
+    if (!popup) return;
+    UpdateCommandStates(popup);
+    POINT at;
+    GetCursorPos(&at);
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+}
+
+void MainWindow::UpdateCommandStates(HMENU popup) {
+    // The enable, check and radio rules of the commands are applied by the command table,
+    // which is not part of the program yet; every item keeps its resource state.
+}
+
+void MainWindow::RebuildRecentConfigMenu() {
+    // The Recent Config Files submenu is rebuilt from RecentConfigFiles by the command
+    // table, which is not part of the program yet.
+}
+
+void MainWindow::RecentConfigFilesChanged() { RebuildRecentConfigMenu(); }
+
+void MainWindow::ShowOptionsDialog(bool reload) {
+    // The Search Options dialog (109) is not part of the program yet. When it is, this
+    // creates it unowned with a copy of the live criteria (or shows it, reloading them),
+    // makes it the dialog both engines' pumps route keys to, and brings it to the front.
+}

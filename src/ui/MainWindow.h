@@ -1,0 +1,129 @@
+#pragma once
+// The program's main window: menu bar, toolbar, status bar and the two results lists (one
+// shown at a time), the interactive search with its Stop, and the program's shutdown.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/StringList.h"
+#include "results/FileResultsList.h"
+#include "results/SummaryResultsList.h"
+#include "settings/SearchOptions.h"
+#include "settings/Settings.h"
+#include "ui/ListPresenter.h"
+#include "ui/StatusBar.h"
+#include "ui/Toolbar.h"
+#include "ui/WinHandles.h"
+#include "ui/WindowBase.h"
+
+class MainWindow : public WindowBase, public SettingsOwner {
+public:
+    MainWindow(SearchOptions& options, const StringList& arguments);
+    ~MainWindow() override;
+
+    // Registers the class "Burrowlantern" and creates the window, not yet shown; its
+    // creation loads the settings and applies the command line. Null on failure.
+    HWND Create(HINSTANCE instance);
+    // SW_SHOWMAXIMIZED when the stored placement was maximized, else SW_SHOW.
+    int StartShowCommand() const;
+    // The message loop's routing before translation and dispatch: true when a dialog or
+    // the accelerators took the message.
+    bool RouteLoopMessage(MSG& message, HACCEL accelerators);
+
+    ResultsList& ActiveList();
+    ListView& ActiveView();
+    bool Searching() const { return searching_; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnCommand(int code, WPARAM command, LPARAM control) override;
+    void OnNotify(int controlId, NMHDR* header) override;
+    void OnDestroy() override;
+    void OnSize() override;
+    void OnCreate() override;
+    void OnQueryEndSession() override;
+    void OnEndSession(bool ending) override;
+
+    // SettingsOwner.
+    void CaptureMainPlacement() override;
+    void ApplyMainPlacement() override;
+    bool CaptureDialogPlacement(WINDOWPLACEMENT& placement) override;
+    void ApplyDialogPlacement() override;
+    void RecentConfigFilesChanged() override;
+
+private:
+    // Creation.
+    void CreateLists();
+    void ComputeReportPath();
+    void ApplyListStyles();
+
+    // Commands and notifications.
+    void DispatchCommand(int code, int command);
+    void OnListNotify(bool summary, NMHDR* header);
+    void ShowListContextMenu();
+    void OnFindMessage(const FINDREPLACEW& find);
+    void UpdateCommandStates(HMENU popup = nullptr);
+    void RebuildRecentConfigMenu();
+    void ShowOptionsDialog(bool reload);
+
+    // The search.
+    void PerformSearch();
+    void SetSearching(bool on);
+    void StopSearch();
+    // A search was asked for while one runs: it stops, and the next one starts when it
+    // has returned, with the Search Options dialog's criteria when fromDialog is set.
+    void RequestRestart(bool fromDialog);
+    void ShowActiveList();
+    void UpdateStatusText();
+    void SetSearchTitle();
+    void FocusActiveList();
+
+    // Shutdown.
+    void ShutDown();
+    void ReleaseLists();
+    void LayoutChildren();
+
+    const StringList& arguments_;
+    HINSTANCE instance_ = nullptr;
+    OwnedMenu mainMenu_;
+    OwnedMenu stopMenu_;
+    OwnedMenu contextMenu_;
+    StatusBar status_;
+    Toolbar toolbar_;
+    std::unique_ptr<WindowList<FileResultsList>> files_;
+    std::unique_ptr<WindowList<SummaryResultsList>> summary_;
+    UINT findMessage_ = 0;
+    bool searching_ = false;
+    bool restartRequest_ = false;
+    bool restartFromDialog_ = false;
+    bool statusRefreshPending_ = false;
+    std::wstring reportPath_;
+    bool reportWritten_ = false;  // set by the HTML report; only then is the file ours to delete
+    bool cutPending_ = false;
+    bool labelEditing_ = false;
+    int dpi_ = 96;
+
+    // Shutdown state: settings saved for a session that is ending; teardown done; a
+    // teardown, or a close, that waits for the running search to return.
+    bool savedForSessionEnd_ = false;
+    bool shutDown_ = false;
+    bool releaseAfterSearch_ = false;
+    bool closeAfterSearch_ = false;
+
+    // The Search Options dialog's working copy of the criteria. The dialog itself (a
+    // modeless window of its own, created on MSG_SHOW_OPTIONS) is not part of the program
+    // yet: until it is, nothing is shown, and the copy is the one a confirmation
+    // (MSG_OPTIONS_ACCEPTED) copies into the live record.
+    std::unique_ptr<SearchCriteria> dialogCriteria_;
+    HWND optionsDialog_ = nullptr;
+};
+
+// Creates the main window, runs the message loop until the program quits, and destroys
+// the window.
+void RunMainWindow(HINSTANCE instance, SearchOptions& options, const StringList& arguments, int showCommand);
+
+// The arguments without a "/config" whose file does not exist: loading one would put
+// every setting back to its default, and the next save would write those over the
+// user's settings.
+void DropMissingConfig(const StringList& arguments, StringList& kept);

@@ -1,0 +1,16 @@
+#pragma once
+// The main window's toolbar: nine buttons (a separator first), images from the strip.
+#include <windows.h>
+
+#include "ui/WinHandles.h"
+
+class Toolbar {
+public:
+    // Creates the control as child id; the parent destroys it. Every button starts enabled.
+    bool Create(HWND parent, int id, int dpi);
+    HWND Handle() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+    OwnedImageList images_;  // the strip scaled to the window's dpi
+};
