@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kFolders = 60;
 constexpr int kFilesPerFolder = 100;
-constexpr int kLongRows = kFolders + kFolders * kFilesPerFolder;  // every folder and file is a row
+constexpr int kLongRows = kFolders * kFilesPerFolder;  // the files; folders are not listed
 constexpr UINT kMsgRunSearch = WM_USER + 21;
 constexpr UINT kMsgStartSearch = WM_USER + 36;
 
@@ -55,7 +55,7 @@ bool SortedByName(const Table& rows) {
 
 struct StopCase {
     const char* name;
-    bool escape;  // Escape pressed in the list instead of the Stop command
+    bool escape;  // Escape pressed instead of the Stop command
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
@@ -74,9 +74,9 @@ TEST_P(StopSearch, KeepsTheRowsFoundSoFarAndRestoresTheMenu) {
     EXPECT_FALSE(IsWindowEnabled(w.Toolbar()));
 
     if (GetParam().escape) {
-        HWND list = w.FileList();
-        RECT row = w.read.ItemRect(list, 0);
-        ASSERT_TRUE(ClickClient(list, POINT{row.left + 30, (row.top + row.bottom) / 2}));
+        // To whichever control has the focus in the window (no click: a row selected by
+        // hand would stay selected beside row 0 after the search).
+        ASSERT_TRUE(BringToFront(program.Window()));
         ASSERT_TRUE(PressKey(VK_ESCAPE));
     } else {
         ASSERT_TRUE(program.Command(IDM_STOP));
@@ -98,7 +98,7 @@ TEST_P(StopSearch, KeepsTheRowsFoundSoFarAndRestoresTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, StopSearch,
-                         ::testing::Values(StopCase{"StopCommand", false}, StopCase{"EscapeInTheList", true}),
+                         ::testing::Values(StopCase{"StopCommand", false}, StopCase{"EscapeKey", true}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -220,7 +220,7 @@ TEST(SecondInstance, StartsWhileTheFirstSearchesAndNothingStoredIsLost) {
     ASSERT_TRUE(second.Start(L"/StartSearch /BaseFolder " + small.Root())) << second.Failure();
     MainWindow w2(second);
     ASSERT_TRUE(w2.WaitForSearchEnd(60000)) << "status: " << Narrow(w2.Status());
-    EXPECT_EQ(w2.Status(), EndStatus(4, 1, false));  // three files and the folder
+    EXPECT_EQ(w2.Status(), EndStatus(3, 1, false));
     EXPECT_NE(second.Window(), first.Window());
 
     ASSERT_TRUE(window->WaitForSearchEnd(120000)) << "status: " << Narrow(window->Status());

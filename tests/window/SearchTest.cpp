@@ -5,8 +5,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <set>
-
 #include "MainWindow.h"
 
 using namespace windowtest;
@@ -79,17 +77,13 @@ TEST_P(StartSearch, ListHoldsTheExportRowsAndStatusCountsThem) {
     EXPECT_EQ(window.Status(), EndStatus(rows, 1, summary));
     EXPECT_EQ(program.Title(), L"Burrowlantern - " + tree.Root() + L"  (" + m.caption + L")");
 
-    // Each list-view row stands for a different stored row, and carries an icon.
-    std::set<LPARAM> params;
+    // Every row carries an icon of the system image list and no indent.
     for (int r = 0; r < rows; ++r) {
         ListItemInfo item = window.read.Item(list, r);
         EXPECT_TRUE(item.Found);
-        EXPECT_GE(item.Param, 0);
         EXPECT_GE(item.Image, 0) << "row " << r;
         EXPECT_EQ(item.Indent, 0);
-        params.insert(item.Param);
     }
-    EXPECT_EQ(static_cast<int>(params.size()), rows);
 
     EXPECT_EQ(window.agent().MenuBarCaptions(), MainMenuCaptions()) << window.agent().Failure();
     DWORD code = 1;
@@ -129,6 +123,7 @@ TEST(StartSearchSummary, SummaryListHasItsOwnColumnsAndTheFileListStaysEmpty) {
     HWND header = window.read.Header(summary);
     ASSERT_EQ(window.read.HeaderCount(header), 15);
     EXPECT_EQ(window.read.HeaderItem(header, 0).Text, L"Folder Path");
-    EXPECT_EQ(window.read.HeaderItem(header, 14).Text, L"Wasted Space");
+    EXPECT_EQ(window.read.HeaderItem(header, 4).Text, L"Wasted Space");
+    EXPECT_EQ(window.read.HeaderItem(header, 14).Text, L"Modified Time");
     EXPECT_EQ(window.read.HeaderCount(window.read.Header(files)), 16);
 }

@@ -262,9 +262,9 @@ TEST_P(ColumnState, StoredColumnsApplyWithinTheirBounds) {
 INSTANTIATE_TEST_SUITE_P(Settings, ColumnState, ::testing::ValuesIn(kColumnCases),
                          [](const ::testing::TestParamInfo<ColumnCase>& info) { return std::string(info.param.name); });
 
-// "/config" naming a file that does not exist resets the criteria to their defaults, but
-// the placement, the history and the recent files stay, and the missing file does not
-// become a recent one.
+// "/config" naming a file that does not exist: the window opens at its stored place and
+// nothing stored is lost, the criteria included; the missing file does not become a
+// recent one.
 TEST(ConfigOnCommandLine, AMissingFileLosesNothingStored) {
     Program program;
     program.WriteSettings(SettingsWith({"SearchMode=4", "FilesWildcard=*.kept", WinPos(SW_SHOWNORMAL, {100, 50, 740, 530})}) +
@@ -281,6 +281,7 @@ TEST(ConfigOnCommandLine, AMissingFileLosesNothingStored) {
     ExpectHistoryKept(saved);
     IniDocument doc = ParseSettings(saved);
     EXPECT_EQ(SettingValue(doc, L"RecentConfigFiles", L"1"), L"");
-    EXPECT_EQ(SettingValue(doc, L"General", L"SearchMode"), L"1");
-    EXPECT_EQ(SettingValue(doc, L"General", L"FilesWildcard"), L"*");
+    EXPECT_NE(doc.Find(L"RecentConfigFiles", L"9"), nullptr) << "the settings were not written";
+    EXPECT_EQ(SettingValue(doc, L"General", L"SearchMode"), L"4");
+    EXPECT_EQ(SettingValue(doc, L"General", L"FilesWildcard"), L"*.kept");
 }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "MainWindow.h"
 
@@ -45,19 +46,22 @@ protected:
     void SetUp() override {
         program.WriteSettings(SettingsWith({ColumnsSetting({{kFilename, 150}, {kExtension, 100}, {kSize, 120}})}));
         ASSERT_TRUE(program.Start(L"/StartSearch /BaseFolder " + tree.Root())) << program.Failure();
-        ASSERT_TRUE(window.WaitForSearchEnd()) << "status: " << Narrow(window.Status());
-        list = window.FileList();
-        header = window.read.Header(list);
+        shown = std::make_unique<MainWindow>(program);
+        ASSERT_TRUE(window().WaitForSearchEnd()) << "status: " << Narrow(window().Status());
+        list = window().FileList();
+        header = window().read.Header(list);
     }
+
+    MainWindow& window() const { return *shown; }
 
     std::vector<std::wstring> Names() const {
         std::vector<std::wstring> names;
-        for (const auto& row : window.read.Rows(list, {kFilename})) names.push_back(row[0]);
+        for (const auto& row : window().read.Rows(list, {kFilename})) names.push_back(row[0]);
         return names;
     }
 
     void ClickHeader(int column, bool shift) {
-        RECT item = window.read.HeaderItemRect(header, column);
+        RECT item = window().read.HeaderItemRect(header, column);
         ASSERT_LT(item.left, item.right) << "column " << column << " has no header item";
         ASSERT_TRUE(ClickClient(header, POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2},
                                 shift ? static_cast<uint32_t>(kShift) : 0u));
@@ -66,8 +70,8 @@ protected:
     // The columns that show an arrow, with the arrow's image (0 up, 1 down).
     std::vector<std::pair<int, int>> Arrows() const {
         std::vector<std::pair<int, int>> arrows;
-        for (int c = 0; c < window.read.HeaderCount(header); ++c) {
-            HeaderItemInfo item = window.read.HeaderItem(header, c);
+        for (int c = 0; c < window().read.HeaderCount(header); ++c) {
+            HeaderItemInfo item = window().read.HeaderItem(header, c);
             if (item.Format & HDF_IMAGE) {
                 EXPECT_TRUE(item.Format & HDF_BITMAP_ON_RIGHT) << "column " << c;
                 arrows.push_back({c, item.Image});
@@ -92,7 +96,7 @@ protected:
         {L"d.log", std::string(40, 'd')},
     }};
     Program program;
-    MainWindow window{program};
+    std::unique_ptr<MainWindow> shown;  // once the program runs
     HWND list = nullptr;
     HWND header = nullptr;
 };

@@ -39,6 +39,11 @@ bool BringToFront(HWND window, DWORD timeoutMs) {
 }
 
 bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
+    // Two clicks within the double-click time are a double click (a header then reports
+    // HDN_ITEMDBLCLICK instead of a second click); each call here is a click of its own.
+    static DWORD lastClick = 0;
+    DWORD gap = GetDoubleClickTime() + 100, since = GetTickCount() - lastClick;
+    if (lastClick && since < gap) Sleep(gap - since);
     HWND top = GetAncestor(window, GA_ROOT);
     if (!BringToFront(top)) return false;
     POINT screen = client;
@@ -59,7 +64,9 @@ bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
     button.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
     AddModifiers(inputs, modifiers, true);
-    return Send(inputs);
+    bool sent = Send(inputs);
+    lastClick = GetTickCount();
+    return sent;
 }
 
 bool PressKey(WORD virtualKey, uint32_t modifiers) {
