@@ -167,6 +167,23 @@ RECT ControlReader::HeaderItemRect(HWND header, int index) const {
     return rect;
 }
 
+std::vector<ControlReader::ToolbarButton> ControlReader::ToolbarButtons(HWND toolbar) const {
+    std::vector<ToolbarButton> buttons;
+    int count = static_cast<int>(Send(toolbar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count && i < 256; ++i) {
+        TBBUTTON button{};
+        if (!Send(toolbar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(scratch_.Address()))) break;
+        scratch_.Read(&button, sizeof(button));
+        ToolbarButton seen;
+        seen.Separator = (button.fsStyle & BTNS_SEP) != 0;
+        seen.Command = seen.Separator ? 0 : button.idCommand;
+        seen.Image = button.iBitmap;
+        seen.Enabled = (Send(toolbar, TB_GETSTATE, static_cast<WPARAM>(button.idCommand), 0) & TBSTATE_ENABLED) != 0;
+        buttons.push_back(seen);
+    }
+    return buttons;
+}
+
 std::vector<int> ControlReader::StatusParts(HWND status) const {
     int n = static_cast<int>(Send(status, SB_GETPARTS, 0, 0));
     if (n <= 0 || n > 256) return {};

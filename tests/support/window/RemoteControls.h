@@ -71,6 +71,15 @@ public:
     HeaderItemInfo HeaderItem(HWND header, int index) const;
     RECT HeaderItemRect(HWND header, int index) const;  // client coordinates of the header
 
+    // Toolbar: each button's command (0 for a separator) and image.
+    struct ToolbarButton {
+        int Command = 0;
+        int Image = 0;
+        bool Separator = false;
+        bool Enabled = false;
+    };
+    std::vector<ToolbarButton> ToolbarButtons(HWND toolbar) const;
+
     // Status bar.
     std::vector<int> StatusParts(HWND status) const;  // right edges
     std::wstring StatusText(HWND status, int part) const;
