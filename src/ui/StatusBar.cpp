@@ -54,9 +54,9 @@ void StatusBar::SetParts(int dpi, int clientWidth) {
     int linkWidth = 0;
     {
         WindowDC dc(window_);
-        SelectedObject selected(dc.Get(), linkFont_.Get());
+        SelectedObject selected(dc.get(), linkFont_.Get());
         SIZE size{};
-        if (GetTextExtentPoint32W(dc.Get(), kLinkText, lstrlenW(kLinkText), &size)) linkWidth = size.cx;
+        if (GetTextExtentPoint32W(dc.get(), kLinkText, lstrlenW(kLinkText), &size)) linkWidth = size.cx;
     }
     int first = ScaleForDpi(600, dpi);
     int room = clientWidth - linkWidth - ScaleForDpi(5 + 20, dpi);  // margin and size grip

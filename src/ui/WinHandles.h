@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "settings/Handles.h"
+
 template <typename Handle, typename Releaser>
 class OwnedHandle {
 public:
@@ -57,33 +59,5 @@ using OwnedBrush = OwnedHandle<HBRUSH, GdiReleaser>;
 using OwnedImageList = OwnedHandle<HIMAGELIST, ImageListReleaser>;
 using OwnedIcon = OwnedHandle<HICON, IconReleaser>;
 
-// A device context of a window, released with it.
-class WindowDC {
-public:
-    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDC() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    HDC Get() const { return dc_; }
+// WindowDC and SelectedObject come with the shared handle owners.
 
-private:
-    HWND window_;
-    HDC dc_;
-};
-
-// Selects an object into a device context for the life of the scope.
-class SelectedObject {
-public:
-    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(object ? SelectObject(dc, object) : nullptr) {}
-    ~SelectedObject() {
-        if (previous_) SelectObject(dc_, previous_);
-    }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
