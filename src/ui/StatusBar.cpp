@@ -59,8 +59,6 @@ void StatusBar::SetParts(int dpi, int clientWidth) {
         if (GetTextExtentPoint32W(dc.get(), kLinkText, lstrlenW(kLinkText), &size)) linkWidth = size.cx;
     }
     int first = ScaleForDpi(600, dpi);
-    int room = clientWidth - linkWidth - ScaleForDpi(5 + 20, dpi);  // margin and size grip
-    if (room < first) first = std::max(room, clientWidth / 2);
     int edges[2] = {first, std::max(ScaleForDpi(1024, dpi), first + linkWidth)};
     SendMessageW(window_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
     SendMessageW(window_, SB_SETTEXTW, 1 | SBT_OWNERDRAW, reinterpret_cast<LPARAM>(kLinkText));
