@@ -467,7 +467,7 @@ TEST(DialogTemplates, MatchTheirTables) {
             if (p.y != kOpen) { EXPECT_EQ(got.y, p.y); }
             if (p.cx != kOpen) { EXPECT_EQ(got.cx, p.cx); }
             if (p.cy != kOpen) { EXPECT_EQ(got.cy, p.cy); }
-            // Inside the dialog, whatever the spec left open.
+            // Inside the dialog, wherever no position is fixed.
             EXPECT_GE(got.x, 0);
             EXPECT_GE(got.y, 0);
             EXPECT_LE(got.x + got.cx, t->cx);
