@@ -372,8 +372,7 @@ void ListView::AutoSizeColumns(bool headers) {
     }
     ResumeRedraw();
     // The last column with its caption fills what the others leave of the control's
-    // width, which only the control knows (it measures no items for that; Wine does not
-    // while painting is suspended).
+    // width, which only the control knows; it measures no items for that.
     if (fillLast) SetColumnWidth(columns - 1, LVSCW_AUTOSIZE_USEHEADER);
     DestroyWindow(measure);
 }
