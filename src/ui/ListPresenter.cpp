@@ -22,9 +22,4 @@ LRESULT CustomDraw(ResultsList& list, NMLVCUSTOMDRAW& draw) {
     }
 }
 
-void AutoSizeColumns(ListView& view, ResultsList& list, bool headers) {
-    RedrawPause pause(view);
-    for (int id = 0; id < list.ColumnCount(); ++id) {
-        if (view.ColumnWidth(id) > 0) view.SetColumnWidth(id, headers ? LVSCW_AUTOSIZE_USEHEADER : LVSCW_AUTOSIZE);
-    }
-}
+void AutoSizeColumns(ListView& view, ResultsList& list, bool headers) { view.AutoSizeColumns(headers); }

@@ -276,3 +276,103 @@ void ListView::EndPauses() {
     redrawPauses_ = 1;
     ResumeRedraw();
 }
+
+// ---------------------------------------------------------------- auto size
+
+int ListView::WidestItem(int id, HDC dc) {
+    // The control's own auto-size measures every item (under Wine about 35 microseconds
+    // each, so a minute for 100,000 rows of 16 columns). Only texts long enough to beat
+    // the widest so far are measured: none can be wider than its length times the
+    // font's widest character.
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    int widestCharacter = std::max<int>(1, metrics.tmMaxCharWidth);
+    std::vector<std::pair<int, int>> byLength;  // (length, item)
+    byLength.reserve(items_.size());
+    std::vector<wchar_t> text(kScratchUnits);
+    for (int item = 0; item < ItemCount(); ++item) {
+        GetItemText(item, id, text.data(), kScratchUnits);
+        byLength.emplace_back(static_cast<int>(std::wcslen(text.data())), item);
+    }
+    std::sort(byLength.begin(), byLength.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    int widest = -1, widestItem = -1;
+    for (const auto& [length, item] : byLength) {
+        if (static_cast<long long>(length) * widestCharacter <= widest) break;
+        GetItemText(item, id, text.data(), kScratchUnits);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.data(), length, &size);
+        if (size.cx > widest) {
+            widest = size.cx;
+            widestItem = item;
+        }
+    }
+    return widestItem;
+}
+
+void ListView::AutoSizeColumns(bool headers) {
+    if (!window_ || !list_) return;
+    int columns = Header_GetItemCount(Header());
+    // A hidden list view of the same look holding one row of the widest texts sizes the
+    // columns by the control's own rule (margins, icon, caption and sort arrow).
+    HWND measure = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT | LVS_SHAREIMAGELISTS, 0, 0, 100, 100,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!measure) return;
+    auto font = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
+    SendMessageW(measure, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ListView_SetExtendedListViewStyle(measure, ListView_GetExtendedListViewStyle(window_));
+    ListView_SetImageList(measure, ListView_GetImageList(window_, LVSIL_SMALL), LVSIL_SMALL);
+    Header_SetImageList(ListView_GetHeader(measure), headerImages_.Get());
+    std::vector<int> widestItem(columns, -1);
+    {
+        WindowDC dc(window_);
+        SelectedObject selected(dc.Get(), font);
+        for (int id = 0; id < columns; ++id) {
+            if (ColumnWidth(id) > 0) widestItem[id] = WidestItem(id, dc.Get());
+        }
+    }
+    std::vector<wchar_t> text(kScratchUnits);
+    for (int id = 0; id < columns; ++id) {
+        wchar_t caption[256] = {};
+        HDITEMW header{};
+        header.mask = HDI_TEXT | HDI_FORMAT | HDI_IMAGE;
+        header.pszText = caption;
+        header.cchTextMax = 256;
+        Header_GetItem(Header(), id, &header);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = 10;
+        column.pszText = caption;
+        ListView_InsertColumn(measure, id, &column);
+        Header_SetItem(ListView_GetHeader(measure), id, &header);  // the arrow counts with the caption
+    }
+    LVITEMW row{};
+    row.mask = LVIF_TEXT | LVIF_IMAGE;
+    row.pszText = const_cast<wchar_t*>(L"");
+    row.iImage = -1;
+    if (widestItem[0] >= 0) {
+        NMLVDISPINFOW info{};
+        info.item.mask = LVIF_IMAGE;
+        info.item.iItem = widestItem[0];
+        FillDisplayInfo(info);
+        row.iImage = info.item.iImage;
+    }
+    ListView_InsertItem(measure, &row);
+    for (int id = 0; id < columns; ++id) {
+        if (widestItem[id] < 0) continue;
+        GetItemText(widestItem[id], id, text.data(), kScratchUnits);
+        ListView_SetItemText(measure, 0, id, text.data());
+    }
+    bool fillLast = headers && columns > 0 && ColumnWidth(columns - 1) > 0;
+    SuspendRedraw();
+    for (int id = 0; id < columns - (fillLast ? 1 : 0); ++id) {
+        if (ColumnWidth(id) <= 0) continue;  // hidden columns stay hidden
+        ListView_SetColumnWidth(measure, id, headers ? LVSCW_AUTOSIZE_USEHEADER : LVSCW_AUTOSIZE);
+        SetColumnWidth(id, ListView_GetColumnWidth(measure, id));
+    }
+    ResumeRedraw();
+    // The last column with its caption fills what the others leave of the control's
+    // width, which only the control knows; it measures no items for that.
+    if (fillLast) SetColumnWidth(columns - 1, LVSCW_AUTOSIZE_USEHEADER);
+    DestroyWindow(measure);
+}

@@ -57,6 +57,10 @@ public:
     // text; -1 when none.
     int FindItem(const NMLVFINDITEMW& find);
 
+    // Sizes every shown column (width above 0) to its widest text, and its caption too
+    // when headers is set, as the control's own auto-size would.
+    void AutoSizeColumns(bool headers);
+
     // While deferred, added items reach the control only at Sync (a running search).
     void DeferCount(bool defer) { deferCount_ = defer; }
     // Tells the control how many items there are now.
@@ -75,6 +79,8 @@ private:
     };
     HWND Header() const { return ListView_GetHeader(window_); }
     std::vector<int> ColumnOrder();
+    // The item whose text in column id is the widest in the control's font; -1 when none.
+    int WidestItem(int id, HDC dc);
 
     HWND window_ = nullptr;  // a child: its parent window destroys it
     ResultsList* list_ = nullptr;

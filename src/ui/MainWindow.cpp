@@ -123,22 +123,17 @@ void MainWindow::OnCreate() {
 }
 
 void MainWindow::CreateLists() {
-    struct Side {
-        ResultsList& list;
-        ListView& view;
-        int id;
-    };
-    for (Side side : {Side{*files_, files_->View, ID_FILE_LIST}, Side{*summary_, summary_->View, ID_SUMMARY_LIST}}) {
-        side.view.Create(window_, side.id, kListStyle, 0, 0, 400, 200);
-        if (side.id == ID_FILE_LIST)
-            files_->Construct(&files_->View, 1);
-        else
-            summary_->Construct(&summary_->View, 1);
-        side.list.CreateColumns();
-        side.view.CreateImageLists();
-    }
+    files_->View.Create(window_, ID_FILE_LIST, kListStyle, 0, 0, 400, 200);
+    files_->Construct(&files_->View, 1);
+    summary_->View.Create(window_, ID_SUMMARY_LIST, kListStyle, 0, 0, 400, 200);
+    summary_->Construct(&summary_->View, 1);
+    for (ResultsList* list : {static_cast<ResultsList*>(files_.get()), static_cast<ResultsList*>(summary_.get())})
+        list->CreateColumns();
+    files_->View.CreateImageLists();
+    summary_->View.CreateImageLists();
     files_->ReportTo(&status_);
     summary_->ReportTo(&status_);
+    // Escape stops a search whichever control of this window has the focus.
     files_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
     summary_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
 }

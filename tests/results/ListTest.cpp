@@ -149,3 +149,39 @@ TEST(SummaryList, HasTheShapeOfAList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view that draws its cells from the rows themselves (as the window's virtual list does).
+struct RowDrawnView : FakeView {
+    using FakeView::FakeView;
+    int repaints = 0;
+    int insertedTexts = 0;
+    bool ShowsRowTexts() override { return true; }
+    void Repaint() override { ++repaints; }
+    int InsertItem(int row, const wchar_t* text, int image, int indent) override {
+        if (text || image != -1) ++insertedTexts;
+        return FakeView::InsertItem(row, L"", image, indent);
+    }
+};
+
+}  // namespace
+
+TEST(ListOverARowDrawnView, IsGivenNoTextsAndNoIconsAndIsRepaintedWhenTextsChange) {
+    SearchOptions options;
+    RowDrawnView view{kFileColumnCount};
+    FileResultsList list;
+    list.Construct(&view, 1);
+    list.CreateColumns();
+    AddFile(list, {L"b.txt", L"C:\\Data", 10});
+    AddFile(list, {L"a.txt", L"C:\\Data", 20});
+    ASSERT_EQ(view.items.size(), 2u);
+    EXPECT_EQ(view.insertedTexts, 0);
+    EXPECT_EQ(list.StoredRow(0)->IconIndex, -1);  // looked up when the row is painted
+    list.RefreshTexts();
+    EXPECT_EQ(view.repaints, 1);
+    list.Refresh(true);
+    EXPECT_EQ(view.repaints, 2);
+    EXPECT_EQ(view.setTextCalls, 0);
+    EXPECT_EQ(view.Rows(), (std::vector<int>{1, 0}));  // sorted by name all the same
+}

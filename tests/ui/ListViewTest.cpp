@@ -203,6 +203,33 @@ TEST(ListView, AutoSizeLeavesHiddenColumnsHidden) {
     EXPECT_GT(shown.view.ColumnWidth(0), 20);
 }
 
+TEST(ListView, AutoSizeGivesTheWidthsTheControlsOwnAutoSizeGives) {
+    ShownList shown;
+    ASSERT_TRUE(shown.view.Handle());
+    shown.Add(L"short.txt", 5);
+    shown.Add(L"WWWWWWWWWW.txt", 123456789);  // the longest in width, not in characters
+    shown.Add(L"iiiiiiiiiiiiiiiiii.txt", 17);
+    shown.list.SortByColumn(2, false);  // an arrow in a caption counts with it
+    HWND list = shown.view.Handle();
+    // Wide enough that the last column, sized with its caption, has room left to fill.
+    SetWindowPos(shown.host.Handle(), nullptr, 0, 0, 4200, 600, SWP_NOZORDER);
+    SetWindowPos(list, nullptr, 0, 0, 4000, 560, SWP_NOZORDER);
+    for (bool headers : {false, true}) {
+        // Column by column in Id order (the last one with its caption fills what the others
+        // leave of the control's width).
+        std::vector<int> expected;
+        for (int id = 0; id < kFileColumnCount; ++id)
+            ListView_SetColumnWidth(list, id, headers ? LVSCW_AUTOSIZE_USEHEADER : LVSCW_AUTOSIZE);
+        for (int id = 0; id < kFileColumnCount; ++id) {
+            expected.push_back(ListView_GetColumnWidth(list, id));
+            ListView_SetColumnWidth(list, id, 33);
+        }
+        shown.view.AutoSizeColumns(headers);
+        for (int id = 0; id < kFileColumnCount; ++id)
+            EXPECT_EQ(ListView_GetColumnWidth(list, id), expected[id]) << id << (headers ? " with headers" : "");
+    }
+}
+
 TEST(ListView, ColumnPositionsMoveOneColumnAtATime) {
     ShownList shown;
     ASSERT_TRUE(shown.view.Handle());
