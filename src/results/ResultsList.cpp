@@ -212,6 +212,10 @@ void ResultsList::UpdateItemTexts(int item, const RowHeader& row) {
 
 void ResultsList::RefreshTexts() {
     if (!view_) return;
+    if (view_->ShowsRowTexts()) {
+        view_->Repaint();
+        return;
+    }
     int count = view_->ItemCount();
     for (int item = 0; item < count; ++item) {
         if (RowHeader* row = RowAt(item)) UpdateItemTexts(item, *row);
@@ -239,6 +243,7 @@ void ResultsList::Refresh(bool sortAfter) {
             RowHeader* row = store.At(i);
             if (row->PendingMark == 1) ShowNewRow(*row, i);
         }
+        if (view_->ShowsRowTexts()) view_->Repaint();  // texts of rows it kept may have changed
     }
     for (int i = 0; i < store.Count(); ++i) store.At(i)->PendingMark = 0;
     if (sortAfter) {

@@ -45,6 +45,8 @@ public:
     // so nothing is ever set on it, and a row's icon is looked up when the row is first
     // painted instead of when it is added.
     virtual bool ShowsRowTexts() { return false; }
+    // Paints every item again: how such a view shows texts that changed in its rows.
+    virtual void Repaint() {}
 };
 
 // The first part of the main window's status bar.

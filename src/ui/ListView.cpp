@@ -155,6 +155,10 @@ void ListView::SortItems(const std::vector<uint32_t>& rankOfRow) {
 
 void ListView::Focus() { SetFocus(window_); }
 
+void ListView::Repaint() {
+    if (redrawPauses_ == 0) InvalidateRect(window_, nullptr, FALSE);  // a pause ends with one anyway
+}
+
 // ---------------------------------------------------------------- columns
 
 void ListView::InsertColumn(int id, int width, const wchar_t* caption) {
@@ -265,4 +269,10 @@ void ListView::ResumeRedraw() {
     Sync();
     SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(window_, nullptr, TRUE);
+}
+
+void ListView::EndPauses() {
+    if (redrawPauses_ <= 0) return;
+    redrawPauses_ = 1;
+    ResumeRedraw();
 }

@@ -49,6 +49,7 @@ public:
     void SetColumnPosition(int id, int position) override;
     void SetHeaderImage(int id, int image) override;
     bool ShowsRowTexts() override { return true; }
+    void Repaint() override;
 
     // --- What the control asks of its parent ---
     void FillDisplayInfo(NMLVDISPINFOW& info);
@@ -64,6 +65,8 @@ public:
     // pause ends.
     void SuspendRedraw();
     void ResumeRedraw();
+    // Ends every pause at once (their owners were left by a fault).
+    void EndPauses();
 
 private:
     struct Item {

@@ -117,6 +117,23 @@ void MainWindow::UpdateStatusText() {
     status_.SetText(text.c_str());
 }
 
+void MainWindow::OnFault(UINT message) {
+    // A fault inside the search itself (not inside a message handled during it, which has
+    // a guard of its own) left PerformSearch midway: back to idle with the rows found.
+    if (message != MSG_RUN_SEARCH || !searching_ || !files_) return;
+    for (ListView* view : {&files_->View, &summary_->View}) {
+        view->DeferCount(false);
+        view->EndPauses();
+        view->Sync();
+    }
+    restartRequest_ = false;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SetSearching(false);
+    UpdateStatusText();
+    if (releaseAfterSearch_) ReleaseLists();
+    else if (closeAfterSearch_) DestroyWindow(window_);
+}
+
 // ---------------------------------------------------------------- settings hooks
 
 void MainWindow::CaptureMainPlacement() {

@@ -104,7 +104,7 @@ void MainWindow::OnCreate() {
     Options.ExplorerVerbRegistered = 0;
     findMessage_ = FindDialog::Message();
     UpdateCommandStates();
-    status_.SetParts(dpi_);
+    SetStatusParts();
 
     // The first thing the user sees: the search, or the Search Options dialog.
     if (FindArgument(arguments_, L"/StartSearch") >= 0)
@@ -116,6 +116,8 @@ void MainWindow::OnCreate() {
     // The clipboard-viewer chain is joined with the Explorer cut (which needs to see the
     // clipboard change to forget its cut files); the timer serves that cut's check.
     SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
+    // The Search Options dialog, once it exists, takes "MinimizeRestoreWindows" from the
+    // live record when it is created (it minimizes and restores with this window).
     ShowActiveList();
     RebuildRecentConfigMenu();
 }
@@ -186,6 +188,13 @@ void MainWindow::LayoutChildren() {
             batch = DeferWindowPos(batch, list, nullptr, 0, toolbarHeight, width, listHeight, SWP_NOZORDER);
     }
     if (batch) EndDeferWindowPos(batch);
+    if (created_) SetStatusParts();
+}
+
+void MainWindow::SetStatusParts() {
+    RECT client;
+    GetClientRect(window_, &client);
+    status_.SetParts(dpi_, client.right);
 }
 
 void MainWindow::OnSize() { LayoutChildren(); }
@@ -254,7 +263,6 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* suggested = reinterpret_cast<RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            status_.SetParts(dpi_);
             LayoutChildren();
             return 0;
         }
@@ -414,6 +422,9 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
             break;
         case NM_DBLCLK:
             // Opening the file (or Properties) comes with the file operations.
+            break;
+        case LVN_BEGINDRAG:
+            // Dragging the selected files out comes with the clipboard transfers.
             break;
         default:
             break;

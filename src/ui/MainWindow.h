@@ -44,6 +44,7 @@ protected:
     void OnCreate() override;
     void OnQueryEndSession() override;
     void OnEndSession(bool ending) override;
+    void OnFault(UINT message) override;
 
     // SettingsOwner.
     void CaptureMainPlacement() override;
@@ -83,6 +84,7 @@ private:
     void ShutDown();
     void ReleaseLists();
     void LayoutChildren();
+    void SetStatusParts();
 
     const StringList& arguments_;
     HINSTANCE instance_ = nullptr;

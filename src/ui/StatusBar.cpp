@@ -41,16 +41,29 @@ void StatusBar::SetText(const wchar_t* text) {
     lastShown_ = GetTickCount();
 }
 
-void StatusBar::SetParts(int dpi) {
-    int edges[2] = {ScaleForDpi(600, dpi), ScaleForDpi(1024, dpi)};
+void StatusBar::SetParts(int dpi, int clientWidth) {
+    if (!linkFont_ || fontDpi_ != dpi) {
+        LOGFONTW font{};
+        font.lfHeight = ScaleForDpi(14, dpi);
+        font.lfWeight = FW_BOLD;
+        font.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
+        linkFont_.Reset(CreateFontIndirectW(&font));
+        fontDpi_ = dpi;
+    }
+    int linkWidth = 0;
+    {
+        WindowDC dc(window_);
+        SelectedObject selected(dc.Get(), linkFont_.Get());
+        SIZE size{};
+        if (GetTextExtentPoint32W(dc.Get(), kLinkText, lstrlenW(kLinkText), &size)) linkWidth = size.cx;
+    }
+    int first = ScaleForDpi(600, dpi);
+    int room = clientWidth - linkWidth - ScaleForDpi(5 + 20, dpi);  // margin and size grip
+    if (room < first) first = std::max(room, clientWidth / 2);
+    int edges[2] = {first, std::max(ScaleForDpi(1024, dpi), first + linkWidth)};
     SendMessageW(window_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
     SendMessageW(window_, SB_SETTEXTW, 1 | SBT_OWNERDRAW, reinterpret_cast<LPARAM>(kLinkText));
-    LOGFONTW font{};
-    font.lfHeight = ScaleForDpi(14, dpi);
-    font.lfWeight = FW_BOLD;
-    font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
-    linkFont_.Reset(CreateFontIndirectW(&font));
 }
 
 void StatusBar::DrawLink(const DRAWITEMSTRUCT& draw) {

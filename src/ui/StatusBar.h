@@ -24,7 +24,8 @@ public:
     void SetText(const wchar_t* text);
 
     // Part 0 ends at 600, part 1 at 1024 (scaled to the dpi); part 1 becomes owner-drawn.
-    void SetParts(int dpi);
+    // In a window too narrow for both, part 0 gives way so that the link stays whole.
+    void SetParts(int dpi, int clientWidth);
     // WM_DRAWITEM of part 1.
     void DrawLink(const DRAWITEMSTRUCT& draw);
 
@@ -42,4 +43,5 @@ private:
     DWORD lastShown_ = 0;
     DWORD progressPeriod_ = kProgressPeriodMs;
     OwnedFont linkFont_;
+    int fontDpi_ = 0;
 };

@@ -89,7 +89,8 @@ LRESULT CALLBACK WindowBase::StaticWindowProc(HWND window, UINT message, WPARAM 
     WindowBase* object = gWindows.Find(window);
     if (!object) return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
-    Guarded(window, [&] { result = object->WindowProc(message, wParam, lParam); });
+    if (!Guarded(window, [&] { result = object->WindowProc(message, wParam, lParam); }) && message != WM_DESTROY)
+        Guarded(window, [&] { object->OnFault(message); });
     if (message == WM_DESTROY) {
         // Also after a handler that raised: the table never keeps a dead window.
         gWindows.Remove(object);

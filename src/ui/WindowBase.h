@@ -24,6 +24,10 @@ public:
     // and then ends or goes on.
     virtual void OnQueryEndSession() {}
     virtual void OnEndSession(bool ending) {}
+    // The handler of message faulted, was reported, and the user chose to continue: its
+    // frames were left where they stood (no destructors ran), so state they were to
+    // restore is restored here.
+    virtual void OnFault(UINT message) {}
 
     // Clears the handled flag, remembers the message, calls the handler the message
     // belongs to, and answers the handler's result when it set one, else DefWindowProcW.

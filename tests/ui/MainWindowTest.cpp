@@ -17,6 +17,7 @@
 #include "settings/CommandLine.h"
 #include "settings/ProfileExchange.h"
 #include "settings/SearchOptions.h"
+#include "ui/ExceptionGuard.h"
 #include "ui/MainMessages.h"
 #include "ui/MainWindow.h"
 
@@ -356,4 +357,25 @@ TEST(MainWindow, SelectingManyRowsRefreshesTheStatusOnce) {
     }
     EXPECT_EQ(window.Status(), L"200 files, 200 Selected");
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST(MainWindow, AFaultInAMessageHandledDuringTheSearchIsReportedAndTheSearchGoesOn) {
+    TempTree tree(FilesIn(10, 30));
+    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    ASSERT_TRUE(window.Create());
+    static int reports;
+    reports = 0;
+    ExceptionReporter previous = gExceptionReporter;
+    gExceptionReporter = [](HWND, const CaughtException&) {
+        ++reports;
+        return static_cast<int>(kReportContinue);
+    };
+    window.RunStartMessage();
+    // The find dialog's notification carries a pointer; this one points nowhere.
+    PostMessageW(window.main->Handle(), RegisterWindowMessageW(FINDMSGSTRINGW), 0, 0x10);
+    window.FinishSearches();
+    gExceptionReporter = previous;
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(window.main->ActiveList().RowCount(), 300);
+    EXPECT_EQ(window.Status(), L"300 files, 1 Selected");
 }
