@@ -242,13 +242,24 @@ TEST_F(Export, AnOutputThatCannotBeCreatedIsReportedAndTheRunEndsNormally) {
 TEST_F(Export, WithoutAnExportNothingIsWritten) {
     Settings();
     std::string settingsBefore = tree.Read(L"app\\burrowlantern.cfg");
-    // An export switch as the very last argument has no output file and does not count
-    // (the program then starts with its window, which does not exist yet); "/deleteregkey"
-    // and "/savelangfile" end the program before any export; "/explorercopy" searches and
-    // hands the files to the clipboard transfer, which does not exist yet.
-    for (const wchar_t* args : {L"/BaseFolder x /stab", L"/deleteregkey /stab out.txt", L"/nosort",
-                                L"/SaveLangFile /stab out.txt", L"/explorercopy /BaseFolder x"}) {
+    // "/deleteregkey" and "/savelangfile" end the program before any export;
+    // "/explorercopy" searches and hands the files to the clipboard transfer, which does
+    // not exist yet.
+    for (const wchar_t* args : {L"/deleteregkey /stab out.txt", L"/SaveLangFile /stab out.txt",
+                                L"/explorercopy /BaseFolder x"}) {
         RunResult r = Run(args);
+        EXPECT_EQ(r.Stdout, "") << Narrow(args);
+        EXPECT_FALSE(Exists(L"out.txt")) << Narrow(args);
+    }
+    // An export switch as the very last argument has no output file and does not count,
+    // and "/nosort" alone is no export: the program opens its window instead, which stays
+    // until someone closes it (it is ended here, so it saves nothing either).
+    for (const wchar_t* args : {L"/BaseFolder x /stab", L"/nosort"}) {
+        RunResult r = RunProgram(exe, args, tree.Root(), 3000);
+        if (BoxesCanAppear())
+            EXPECT_TRUE(r.TimedOut) << Narrow(args);
+        else
+            EXPECT_EQ(r.ExitCode, 0u) << Narrow(args);  // no display: no window either
         EXPECT_EQ(r.Stdout, "") << Narrow(args);
         EXPECT_FALSE(Exists(L"out.txt")) << Narrow(args);
     }
