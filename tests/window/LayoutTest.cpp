@@ -44,7 +44,7 @@ TEST(Layout, ClassTitleChildrenAndStyles) {
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(ClassName(list), WC_LISTVIEWW);
         EXPECT_EQ(GetWindowLongPtrW(list, GWL_STYLE) & listStyle, listStyle);
-        EXPECT_EQ(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & extended, extended);
+        EXPECT_EQ(SendBounded(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & extended, extended);
     }
     EXPECT_EQ(window.ShownList(), window.FileList()) << "Standard Search shows the file list";
     EXPECT_EQ(window.read.HeaderCount(window.read.Header(window.FileList())), 16);
