@@ -49,13 +49,19 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(i, values.size() - 1)];
 }
 
-// Private bytes of the process, in KB (0 when the system does not say).
-size_t PrivateKb(HANDLE process) {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+// Memory of another process, in KB. Wine answers for another process with the working
+// set and the page-file usage (its anonymous resident memory) but leaves the private
+// usage at 0, so the page-file usage stands for the private bytes.
+struct MemoryKb {
+    size_t Private = 0;
+    size_t WorkingSet = 0;
+};
+
+MemoryKb MemoryOf(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters)))
-        return 0;
-    return counters.PrivateUsage / 1024;
+    if (!GetProcessMemoryInfo(process, &counters, sizeof(counters))) return {};
+    return {counters.PagefileUsage / 1024, counters.WorkingSetSize / 1024};
 }
 
 const char kSettings[] = "[General]\r\nUseMaxNumOfFiles=0\r\n";
@@ -93,7 +99,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     double windowShownMs = NowMs() - w0;
-    size_t atStart = PrivateKb(program.Process());
+    MemoryKb atStart = MemoryOf(program.Process());
     HWND window = program.Window();
     HWND toolbar = program.Control(ID_TOOLBAR), status = program.Control(ID_STATUS_BAR);
     HWND list = program.Control(ID_FILE_LIST);
@@ -136,7 +142,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring endStatus = read.StatusText(status, 0);
 
     // Memory: after the search, then after repaints and scrolls over every row.
-    size_t afterSearch = PrivateKb(program.Process());
+    MemoryKb afterSearch = MemoryOf(program.Process());
     for (int round = 0; round < 20; ++round) {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(std::max(rows - 1, 0)), FALSE, SMTO_NORMAL,
@@ -146,7 +152,7 @@ int wmain(int argc, wchar_t** argv) {
         RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
     }
-    size_t afterRepaints = PrivateKb(program.Process());
+    MemoryKb afterRepaints = MemoryOf(program.Process());
     program.Close(60000);
 
     printf("rows: export %zu, window %d (status \"%ls\"); %d rows were shown while the search still ran%s\n",
@@ -158,10 +164,14 @@ int wmain(int argc, wchar_t** argv) {
            "%zu above 100 ms\n",
            latencies.size(), Percentile(latencies, 50), Percentile(latencies, 99),
            latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end()), slow);
+    auto perRow = [&](size_t later, size_t earlier) {
+        return rows ? (static_cast<double>(later) - static_cast<double>(earlier)) / rows : 0.0;
+    };
     printf("private memory: when the window appeared %zu KB, after the search %zu KB (%.2f KB per row), after 20 "
            "rounds of repaints and scrolls over every row %zu KB (%+lld KB)\n",
-           atStart, afterSearch,
-           rows ? (static_cast<double>(afterSearch) - static_cast<double>(atStart)) / rows : 0.0, afterRepaints,
-           static_cast<long long>(afterRepaints) - static_cast<long long>(afterSearch));
+           atStart.Private, afterSearch.Private, perRow(afterSearch.Private, atStart.Private), afterRepaints.Private,
+           static_cast<long long>(afterRepaints.Private) - static_cast<long long>(afterSearch.Private));
+    printf("working set: %zu KB, %zu KB, %zu KB\n", atStart.WorkingSet, afterSearch.WorkingSet,
+           afterRepaints.WorkingSet);
     return 0;
 }

@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 runs="${1:-1}"
 tree="$here/bench/out/window-search-tree"
-if [ ! -f "$tree/.complete" ]; then
+if [ ! -f "$tree.complete" ]; then
     # 1,000 folders of 100 empty files: made here, since making them from Windows code
     # under Wine takes minutes.
     rm -rf "$tree"
@@ -19,9 +19,9 @@ if [ ! -f "$tree/.complete" ]; then
         mkdir "$tree/folder$f"
         (cd "$tree/folder$f" && touch $(seq -f 'file%g.dat' 10000 10099))
     done
-    touch "$tree/.complete"
+    touch "$tree.complete"
 fi
-echo "tree: $(find "$tree" -type f -name '*.dat' | wc -l) files, $(find "$tree" -mindepth 1 -type d | wc -l) folders"
+echo "tree: $(find "$tree" -type f | wc -l) files, $(find "$tree" -mindepth 1 -type d | wc -l) folders"
 scripts/build --target bench_window_search >/dev/null
 
 export LC_ALL=C.UTF-8 TZ=UTC

@@ -44,7 +44,7 @@ TEST(Layout, ClassTitleChildrenAndStyles) {
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(ClassName(list), WC_LISTVIEWW);
         EXPECT_EQ(GetWindowLongPtrW(list, GWL_STYLE) & listStyle, listStyle);
-        EXPECT_EQ(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & extended, extended);
+        EXPECT_EQ(SendBounded(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & extended, extended);
     }
     EXPECT_EQ(window.ShownList(), window.FileList()) << "Standard Search shows the file list";
     EXPECT_EQ(window.read.HeaderCount(window.read.Header(window.FileList())), 16);
@@ -72,12 +72,15 @@ TEST(Layout, ClassTitleChildrenAndStyles) {
         EXPECT_TRUE(buttons[i].Enabled) << "button " << i;
     }
 
-    // At 96 DPI the status parts end at the numbers as given.
+    // At 96 DPI, in a window wide enough for both, the status parts end at the numbers as
+    // given (a narrower window lets the first part give way so that the link stays whole).
     HDC screen = GetDC(nullptr);
     int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
+    ASSERT_TRUE(SetWindowPos(main, nullptr, 0, 0, 1200, 700, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE));
     if (dpi == 96) {
-        EXPECT_EQ(window.read.StatusParts(window.StatusBar()), (std::vector<int>{600, 1024}));
+        EXPECT_TRUE(WaitUntil(
+            [&] { return window.read.StatusParts(window.StatusBar()) == std::vector<int>{600, 1024}; }, 5000));
     }
 }
 

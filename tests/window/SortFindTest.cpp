@@ -210,21 +210,18 @@ TEST(Find, FindsDownAndUpWrapsAndMatchesAsAsked) {
     ASSERT_TRUE(program.WaitForDialog(L"Find", &find)) << "no Find dialog";
     HWND dialog = find.Window;
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), program.Window());
-    EXPECT_EQ(SendMessageW(GetDlgItem(dialog, kDown), BM_GETCHECK, 0, 0), BST_CHECKED) << "Find starts downwards";
+    EXPECT_EQ(SendBounded(GetDlgItem(dialog, kDown), BM_GETCHECK, 0, 0), BST_CHECKED) << "Find starts downwards";
 
     for (const FindStep& step : kFindSteps) {
         SCOPED_TRACE(Narrow(step.text) + (step.down ? " down" : " up") + (step.wholeWord ? " whole word" : "") +
                      (step.matchCase ? " match case" : ""));
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(GetDlgItem(dialog, kFindText), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.text),
-                            SMTO_NORMAL, 5000, &ignored);
-        SendMessageW(GetDlgItem(dialog, kWholeWord), BM_SETCHECK, step.wholeWord ? BST_CHECKED : BST_UNCHECKED, 0);
-        SendMessageW(GetDlgItem(dialog, kMatchCase), BM_SETCHECK, step.matchCase ? BST_CHECKED : BST_UNCHECKED, 0);
-        SendMessageW(GetDlgItem(dialog, kDown), BM_SETCHECK, step.down ? BST_CHECKED : BST_UNCHECKED, 0);
-        SendMessageW(GetDlgItem(dialog, kUp), BM_SETCHECK, step.down ? BST_UNCHECKED : BST_CHECKED, 0);
+        SendBounded(GetDlgItem(dialog, kFindText), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.text));
+        SendBounded(GetDlgItem(dialog, kWholeWord), BM_SETCHECK, step.wholeWord ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendBounded(GetDlgItem(dialog, kMatchCase), BM_SETCHECK, step.matchCase ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendBounded(GetDlgItem(dialog, kDown), BM_SETCHECK, step.down ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendBounded(GetDlgItem(dialog, kUp), BM_SETCHECK, step.down ? BST_UNCHECKED : BST_CHECKED, 0);
         // Find Next: the dialog reports to the main window before the send returns.
-        SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)), SMTO_NORMAL, 10000, &ignored);
+        SendBounded(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
         EXPECT_EQ(window.read.SelectedItems(list), std::vector<int>{step.selectedAfter});
         EXPECT_EQ(window.read.FocusedItem(list), step.selectedAfter);
     }

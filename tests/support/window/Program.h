@@ -26,6 +26,9 @@ std::wstring BuiltProgram();
 HWND FindTopLevel(DWORD pid, const std::wstring& windowClass, const std::wstring* caption = nullptr,
                   bool visibleOnly = true);
 std::vector<HWND> TopLevelWindows(DWORD pid, bool visibleOnly = true);
+// SendMessage that gives up after the time limit (answer -1 then): a window of the program
+// that hangs must not hang the test.
+LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs = 10000);
 // WM_GETTEXT, which Wine passes between processes (GetWindowTextW does not for controls).
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);

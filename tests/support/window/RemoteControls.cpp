@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "Program.h"
+
 namespace windowtest {
 namespace {
 
@@ -37,9 +39,7 @@ bool RemoteMemory::Read(void* data, size_t size, size_t offset) const {
 ControlReader::ControlReader(HANDLE process) : process_(process), scratch_(process, kScratchSize) {}
 
 LRESULT ControlReader::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 10000, &result)) return -1;
-    return static_cast<LRESULT>(result);
+    return SendBounded(window, message, wParam, lParam);
 }
 
 int ControlReader::ItemCount(HWND list) const { return static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0)); }
