@@ -325,9 +325,9 @@ void ListView::AutoSizeColumns(bool headers) {
     std::vector<int> widestItem(columns, -1);
     {
         WindowDC dc(window_);
-        SelectedObject selected(dc.Get(), font);
+        SelectedObject selected(dc.get(), font);
         for (int id = 0; id < columns; ++id) {
-            if (ColumnWidth(id) > 0) widestItem[id] = WidestItem(id, dc.Get());
+            if (ColumnWidth(id) > 0) widestItem[id] = WidestItem(id, dc.get());
         }
     }
     std::vector<wchar_t> text(kScratchUnits);
