@@ -1,5 +1,7 @@
 #include "ui/ExceptionGuard.h"
 
+#include "ui/ExceptionReportDialog.h"
+
 #include <malloc.h>
 
 #include <cstdio>
@@ -86,16 +88,9 @@ void CallCatchingCpp(void* p) {
     }
 }
 
-int MessageBoxReport(HWND owner, const CaughtException& caught) {
-    std::wstring text = L"The following application error has occurred:\r\n\r\n" + DescribeException(caught) +
-                        L"\r\n\r\nOK: continue.  Cancel: terminate the application.";
-    int answer = MessageBoxW(owner, text.c_str(), L"Exception !", MB_OKCANCEL | MB_ICONERROR | MB_TASKMODAL);
-    return answer == IDCANCEL ? kReportTerminate : kReportContinue;
-}
-
 }  // namespace
 
-ExceptionReporter gExceptionReporter = MessageBoxReport;
+ExceptionReporter gExceptionReporter = ReportException;
 
 extern "C" EXCEPTION_DISPOSITION GuardFrameHandler(EXCEPTION_RECORD* record, void* frame, CONTEXT* context,
                                                    DISPATCHER_CONTEXT* dispatcher) {

@@ -18,12 +18,11 @@ struct CaughtException {
 enum : int { kReportContinue = 1, kReportTerminate = 2 };
 
 // Shows the report for a caught exception, owned by owner, and returns the user's answer.
-// Tests replace it; the default is a message box until the exception report dialog exists.
+// Tests replace it; the default is the exception report dialog.
 using ExceptionReporter = int (*)(HWND owner, const CaughtException& caught);
 extern ExceptionReporter gExceptionReporter;
 
-// The report text of the stand-in message box: code, address and module, or the C++
-// exception's text.
+// A one-line description: code, address and module, or the C++ exception's text.
 std::wstring DescribeException(const CaughtException& caught);
 
 // Runs call(context) under the guard. Returns true when it finished normally; false when

@@ -7,6 +7,7 @@
 
 #include "resources/resource.h"
 #include "settings/CommandLine.h"
+#include "ui/AboutDialog.h"
 #include "ui/DialogBase.h"
 #include "ui/Dpi.h"
 #include "ui/MainMessages.h"
@@ -24,6 +25,8 @@ bool FileExists(const wchar_t* path) {
 }
 
 }  // namespace
+
+void (*gTestOnlyCommand)(HWND window, int command) = nullptr;
 
 void DropMissingConfig(const StringList& arguments, StringList& kept) {
     kept.Clear();
@@ -98,12 +101,12 @@ void MainWindow::OnCreate() {
     files_->View.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, true);
     summary_->View.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, true);
     ApplyListStyles();
-    // The Explorer folder verb ("Directory" class, verb "Burrowlantern", the program with
-    // "/SingleBaseFolder" "%1") is not registered by this program yet, so its check mark
-    // stays off.
-    Options.ExplorerVerbRegistered = 0;
+    // Whether the folder verb is registered is the registry's to say, never the settings'.
+    FillFolderVerb(folderVerb_);
+    Options.ExplorerVerbRegistered = IsVerbRegistered(folderVerb_) ? 1 : 0;
     findMessage_ = FindDialog::Message();
     UpdateCommandStates();
+    ShowFolderVerbState();
     SetStatusParts();
 
     // The first thing the user sees: the search, or the Search Options dialog.
@@ -348,7 +351,16 @@ void MainWindow::DispatchCommand(int code, int command) {
         case IDM_AUTO_SIZE_COLUMNS_HEADERS:
             AutoSizeColumns(ActiveView(), ActiveList(), command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
             break;
+        case IDM_ABOUT:
+            ShowAbout(window_);
+            break;
+        case IDM_EXPLORER_CONTEXT_MENU:
+            Options.ExplorerVerbRegistered = ToggleFolderVerb(folderVerb_) ? 1 : 0;
+            UpdateCommandStates();
+            ShowFolderVerbState();
+            break;
         default:
+            if (gTestOnlyCommand) gTestOnlyCommand(window_, command);
             // The other commands of the menus (files, clipboard, reports, preferences,
             // configuration files, About) are served by the command table, not yet here.
             break;
@@ -439,6 +451,11 @@ void MainWindow::ShowListContextMenu() {
 void MainWindow::UpdateCommandStates(HMENU popup) {
     // The enable, check and radio rules of the commands are applied by the command table,
     // which is not part of the program yet; every item keeps its resource state.
+}
+
+void MainWindow::ShowFolderVerbState() {
+    CheckMenuItem(mainMenu_.Get(), IDM_EXPLORER_CONTEXT_MENU,
+                  MF_BYCOMMAND | (Options.ExplorerVerbRegistered ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void MainWindow::RebuildRecentConfigMenu() {

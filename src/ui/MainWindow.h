@@ -11,6 +11,7 @@
 #include "results/SummaryResultsList.h"
 #include "settings/SearchOptions.h"
 #include "settings/Settings.h"
+#include "shell/FolderVerb.h"
 #include "ui/ListPresenter.h"
 #include "ui/StatusBar.h"
 #include "ui/Toolbar.h"
@@ -119,7 +120,15 @@ private:
     // (MSG_OPTIONS_ACCEPTED) copies into the live record.
     std::unique_ptr<SearchCriteria> dialogCriteria_;
     HWND optionsDialog_ = nullptr;
+
+    // The Explorer folder verb of this program, and its menu item's check mark.
+    FolderVerb folderVerb_{};
+    void ShowFolderVerbState();
 };
+
+// Set only by the window tests' build of the program, to serve a command id the program
+// does not have (one whose handler faults on purpose); the program itself leaves it null.
+extern void (*gTestOnlyCommand)(HWND window, int command);
 
 // Creates the main window, runs the message loop until the program quits, and destroys
 // the window.
