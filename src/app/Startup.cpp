@@ -3,13 +3,23 @@
 #include <memory>
 
 #include "app/UnattendedExport.h"
+#include "i18n/LanguageFile.h"
 #include "settings/CommandLine.h"
 #include "settings/Handles.h"
 #include "settings/SearchOptions.h"
 #include "ui/CommonControls.h"
+#include "ui/LanguageTemplate.h"
 #include "ui/MainWindow.h"
 
-StartupHooks gStartupHooks;
+namespace {
+
+void WriteTemplateBesideProgram() { WriteLanguageTemplate(GetModuleHandleW(nullptr), LanguageFilePath().c_str()); }
+void LoadLanguageBesideProgram() { LoadLanguage(); }
+
+}  // namespace
+
+StartupHooks gStartupHooks{.WriteLanguageTemplate = WriteTemplateBesideProgram,
+                           .LoadLanguageFile = LoadLanguageBesideProgram};
 
 int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) {
     if (!InitCommonControlClasses()) return 1;  // it has shown its message
@@ -27,6 +37,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand) 
         if (gStartupHooks.WriteLanguageTemplate) gStartupHooks.WriteLanguageTemplate();
     } else {
         if (gStartupHooks.LoadLanguageFile) gStartupHooks.LoadLanguageFile();
+        // "/deleteregkey" ends the program here: no window, no settings file read or
+        // written, and the folder verb left as it is.
         bool done = FindArgument(arguments, L"/deleteregkey") >= 0;
         if (!done && arguments.Count() >= 1) done = RunUnattended(*options, arguments, &exitCode);
         // Otherwise the window: its creation loads the settings and applies the command line.

@@ -1,5 +1,7 @@
 #include "i18n/Strings.h"
 
+#include "i18n/LanguageFile.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -52,12 +54,20 @@ int LoadBuiltIn(int id, wchar_t* out) {
 }  // namespace
 
 bool ReadTranslatedString(int id, wchar_t* out, int capacity) {
+    if (capacity <= 0) return false;
     out[0] = 0;
-    if (gLanguage.File[0] == 0 || capacity <= 0) return false;
     wchar_t key[16];
     swprintf(key, 16, L"%d", id);
-    GetPrivateProfileStringW(L"strings", key, L"", out, static_cast<DWORD>(capacity), gLanguage.File);
-    return out[0] != 0;
+    if (!LanguageValue(L"strings", key, out, capacity)) return false;
+    // A translation that would take other arguments than the built-in text (a "%s" for a
+    // "%d", one too many) is not used: callers pass what the built-in text asks for.
+    static thread_local wchar_t builtIn[kLoadCapacity];
+    LoadBuiltIn(id, builtIn);
+    if (!SameFormatArguments(builtIn, out)) {
+        out[0] = 0;
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -21,5 +21,6 @@ extern LanguageState gLanguage;
 
 // The one place a translated string is read: the value of key id in section "strings"
 // of the active language file (at most capacity - 1 characters). False, with out
-// empty, when no file is active or the file has no non-empty value for id.
+// empty, when no file is active, the file has no non-empty value for id, or the value
+// takes other format arguments than the built-in text.
 bool ReadTranslatedString(int id, wchar_t* out, int capacity);

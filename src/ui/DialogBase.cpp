@@ -26,7 +26,7 @@ HWND DialogBase::CreateModeless(HWND owner) {
                                      reinterpret_cast<LPARAM>(this));
     if (!dialog) return nullptr;
     TranslateDialog(dialog, template_);
-    ApplyRightToLeft(dialog, kMirrorWindow | kMirrorChildren);
+    ApplyRightToLeft(dialog, kMirrorPositions | kMirrorChildren);
     ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);
     return dialog;
@@ -82,7 +82,7 @@ INT_PTR CALLBACK DialogBase::StaticDialogProc(HWND dialog, UINT message, WPARAM 
     if (!object) return FALSE;
     INT_PTR result = 0;
     Guarded(dialog, [&] { result = object->DialogProc(message, wParam, lParam); });
-    if (message == WM_INITDIALOG && object->modal_) ApplyRightToLeft(dialog, kMirrorWindow | kMirrorChildren);
+    if (message == WM_INITDIALOG && object->modal_) ApplyRightToLeft(dialog, kMirrorPositions | kMirrorChildren);
     // A destroyed dialog never reaches its object again, whoever owns the object.
     if (message == WM_NCDESTROY) object->FinishDialog();
     return result;

@@ -25,7 +25,7 @@ LRESULT WindowBase::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     currentLParam_ = lParam;
     switch (message) {
         case WM_CREATE:
-            ApplyRightToLeft(window_, kMirrorWindow);
+            ApplyRightToLeft(window_, 0);  // before its children exist: they inherit the layout
             OnCreate();
             created_ = true;
             break;

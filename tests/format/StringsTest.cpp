@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "i18n/LanguageFile.h"
 #include "i18n/Strings.h"
 
 using namespace testsupport;
@@ -92,7 +93,7 @@ TEST(GetText, LanguageFileTranslatesAndBuiltInBitBypassesIt) {
     // Written as UTF-16 with a byte-order mark, as translators' files may arrive.
     const std::wstring ini = L"\xFEFF[strings]\r\n1002=Ordner\r\n1003=\r\n1007=Attribute \x00C4\r\n";
     tree.Write(L"lang_lng.ini", Utf16Bytes(ini));
-    wcscpy(gLanguage.File, tree.Path(L"lang_lng.ini").c_str());
+    ASSERT_TRUE(LoadLanguageFrom(tree.Path(L"lang_lng.ini").c_str()));
 
     const wchar_t* translated = GetText(1002);
     const wchar_t* builtIn = GetText(1002 + kBuiltInText);
@@ -107,7 +108,7 @@ TEST(GetText, LanguageFileTranslatesAndBuiltInBitBypassesIt) {
     EXPECT_STREQ(value, L"");
 
     // Cached texts stay as first fetched, even when the language state changes.
-    gLanguage.File[0] = 0;
+    UnloadLanguage();
     EXPECT_STREQ(GetText(1002), L"Ordner");
     EXPECT_FALSE(ReadTranslatedString(1002, value, 64));
 }
