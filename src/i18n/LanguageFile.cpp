@@ -38,6 +38,26 @@ void ReadGeneral(const IniDocument& file, const wchar_t* key, wchar_t* out, int 
     wcscpy(out, whole.c_str());
 }
 
+// Translators' editors save UTF-8 without a byte-order mark as often as with one, so
+// such a file is read as UTF-8 when it is valid UTF-8 and has no zero byte (UTF-16 text
+// without a mark is full of them); otherwise as the settings file would be read. Text in
+// an 8-bit code page is practically never valid UTF-8 once it holds letters beyond ASCII.
+std::wstring LanguageFileText(const std::string& bytes) {
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    bool marked = bytes.size() >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+    marked = marked || (bytes.size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF);
+    if (!marked && !bytes.empty() && bytes.find('\0') == std::string::npos) {
+        int n = static_cast<int>(bytes.size());
+        int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), n, nullptr, 0);
+        if (needed > 0) {
+            std::wstring text(static_cast<size_t>(needed), L'\0');
+            MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), n, text.data(), needed);
+            return text;
+        }
+    }
+    return DecodeTextBytes(data, bytes.size());
+}
+
 }  // namespace
 
 std::wstring LanguageFilePath() { return ProgramFileWithEnding(L"_lng.ini"); }
@@ -51,7 +71,7 @@ bool LoadLanguageFrom(const wchar_t* path) {
     // One byte past the limit tells a file that is too big from one that just fits.
     if (!ReadWholeFile(path, bytes, kMaxLanguageFileBytes + 1) || bytes.size() > kMaxLanguageFileBytes) return false;
     auto file = std::make_unique<IniDocument>();
-    file->ParseBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    file->Parse(LanguageFileText(bytes));
 
     wchar_t rtl[16];
     ReadGeneral(*file, L"rtl", rtl, 16);

@@ -1,6 +1,5 @@
 #include "ui/LanguageTemplate.h"
 
-#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
