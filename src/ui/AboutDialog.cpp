@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "i18n/LanguageFile.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/MarkupReport.h"
@@ -67,7 +68,9 @@ public:
             ShowWindow(Item(IDC_ABOUT_TRANSLATION_LABEL), SW_HIDE);
             ShowWindow(Item(IDC_ABOUT_TRANSLATOR), SW_HIDE);
         }
-        SetWindowTextW(window_, L"Burrowlantern");
+        // The product's name, unless the language file writes it in its own script.
+        wchar_t caption[8];
+        if (!LanguageValue(L"dialog_112", L"caption", caption, 8)) SetWindowTextW(window_, L"Burrowlantern");
         std::wstring product = std::wstring(kProductName) + L" v" + ProgramVersionText() + L" - File Search Utility";
         SetDlgItemTextW(window_, IDC_ABOUT_PRODUCT, product.c_str());
         SetDlgItemTextW(window_, IDC_ABOUT_WEB_LINK, kProductPage);
