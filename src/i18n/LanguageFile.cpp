@@ -11,7 +11,8 @@
 namespace {
 
 // Written once at start-up, before any window or second thread exists; only read after.
-std::unique_ptr<IniDocument> gActive;
+// Never destroyed with the statics: texts may still be looked up while they go.
+IniDocument* gActive = nullptr;
 
 // A character-set name goes into the HTML report's head as it stands, so only the
 // characters of registered names are let through (letters, digits, "-", "_", ".", ":",
@@ -81,14 +82,15 @@ bool LoadLanguageFrom(const wchar_t* path) {
     ReadGeneral(*file, L"TranslatorName", gLanguage.TranslatorName, 63);
     ReadGeneral(*file, L"TranslatorURL", gLanguage.TranslatorURL, 255);
     wcscpy(gLanguage.File, path);
-    gActive = std::move(file);
+    gActive = file.release();
     return true;
 }
 
 bool LoadLanguage() { return LoadLanguageFrom(LanguageFilePath().c_str()); }
 
 void UnloadLanguage() {
-    gActive.reset();
+    delete gActive;
+    gActive = nullptr;
     gLanguage = LanguageState{};
 }
 
