@@ -189,9 +189,10 @@ TEST(FolderVerb, TheMenuItemRegistersAndRemovesTheVerbAndItsCheckFollowsTheRegis
         << Narrow(CommandValue()) << " for " << Narrow(program.Exe());
     ASSERT_TRUE(program.Close());
 
-    // "/deleteregkey" ends the program and leaves the verb alone.
+    // "/deleteregkey" ends the program at once: the verb stays, no settings file appears.
     EXPECT_EQ(program.RunToEnd(L"/deleteregkey"), 0u);
     EXPECT_TRUE(KeyExists(std::wstring(kVerbKey) + L"\\command"));
+    EXPECT_EQ(GetFileAttributesW(program.SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
 
     // A start finds the registration of the earlier run; switching off removes exactly it.
     ASSERT_TRUE(program.Start(L"/nosaveload")) << program.Failure();

@@ -121,3 +121,42 @@ TEST(TranslatedReport, TheHtmlReportNamesTheLanguagesCharacterSet) {
         EXPECT_NE(narrow.find(c.head), std::string::npos) << c.language << "\n" << narrow.substr(0, 300);
     }
 }
+
+TEST(TranslatedWindow, AHostileLanguageFileLeavesTheBuiltInTexts) {
+    Program program;
+    // Formats with other arguments, a key for no item, a control that does not exist, a
+    // value of a megabyte and binary garbage.
+    std::string hostile = "[strings]\r\n4=%s %s %s %n\r\n[menu_102]\r\n40014=\r\n123456=Nobody\r\n"
+                          "[dialog_112]\r\n9999=Nothing\r\n1=" + std::string(1 << 20, 'W') + "\r\n";
+    for (int i = 0; i < 4096; ++i) hostile += static_cast<char>((i * 7919) & 0xFF);
+    WriteLanguage(program, hostile);
+    ASSERT_TRUE(program.Start(L"/nosaveload /StartSearch /BaseFolder " + SmallTree().Path(L"files")))
+        << program.Failure();
+    MainWindow w(program);
+    EXPECT_TRUE(WaitUntil([&] { return w.Status().rfind(L"3 files", 0) == 0; }, 60000)) << Narrow(w.Status());
+    EXPECT_EQ(w.agent().MenuItem(IDM_FIND).Caption, L"&Find\tCtrl+F");
+    EXPECT_EQ(w.agent().MenuBarCaptions(), MainMenuCaptions());
+    ASSERT_TRUE(program.Close());
+}
+
+TEST(LanguageTemplate, SaveLangFileWritesBesideTheProgramAndKeepsTranslations) {
+    Program program;
+    std::wstring exe = program.Exe();
+    std::wstring file = exe.substr(0, exe.rfind(L'.')) + L"_lng.ini";
+    ASSERT_EQ(program.RunToEnd(L"/savelangfile"), 0u) << program.Failure();
+    IniDocument first = ParseSettings(testsupport::ReadFileBytes(file));
+    EXPECT_EQ(SettingValue(first, L"menu_102", L"40014"), L"&Find");
+    EXPECT_EQ(SettingValue(first, L"dialog_109", L"1070"), L"Search Mode:");
+    EXPECT_EQ(SettingValue(first, L"strings", L"13"), L"Unlimited");
+    EXPECT_EQ(SettingValue(first, L"general", L"Version"), L"1.00");
+    EXPECT_EQ(first.FindSection(L"dialog_107"), nullptr);
+
+    first.Set(L"menu_102", L"40014", L"&Suchen");
+    first.Set(L"general", L"Version", L"0.9");
+    ASSERT_TRUE(WriteFileBytes(file, testsupport::Utf16Bytes(first.Serialize(), true)));
+    ASSERT_EQ(program.RunToEnd(L"/savelangfile"), 0u) << program.Failure();
+    IniDocument second = ParseSettings(testsupport::ReadFileBytes(file));
+    EXPECT_EQ(SettingValue(second, L"menu_102", L"40014"), L"&Suchen");
+    EXPECT_EQ(SettingValue(second, L"general", L"Version"), L"1.00");
+    EXPECT_EQ(GetFileAttributesW(program.SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES);  // no settings written
+}
