@@ -67,8 +67,9 @@ bool IsVerbRegistered(const FolderVerb& verb) {
 bool RegisterVerb(const FolderVerb& verb) {
     // Windows always has the user's classes key; a fresh Wine prefix may not yet.
     RegistryKey classes;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kClassesKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, nullptr, classes.Put(), nullptr) != ERROR_SUCCESS)
+    constexpr REGSAM kAccess = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kClassesKey, 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr,
+                        classes.Put(), nullptr) != ERROR_SUCCESS)
         return false;
     wchar_t path[1024];
     if (!VerbKeyPath(verb, true, path, 1024) || verb.CommandLine[0] == 0) return false;

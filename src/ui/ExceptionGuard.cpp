@@ -1,11 +1,11 @@
 #include "ui/ExceptionGuard.h"
 
-#include "ui/ExceptionReportDialog.h"
-
 #include <malloc.h>
 
 #include <cstdio>
 #include <exception>
+
+#include "ui/ExceptionReportDialog.h"
 
 // MinGW's compiler has no __try/__except. The guard is a small function of our own,
 // written in assembly so that its unwind data can name a handler of our own: the system

@@ -362,7 +362,7 @@ void MainWindow::DispatchCommand(int code, int command) {
         default:
             if (gTestOnlyCommand) gTestOnlyCommand(window_, command);
             // The other commands of the menus (files, clipboard, reports, preferences,
-            // configuration files, About) are served by the command table, not yet here.
+            // configuration files) are served by the command table, not yet here.
             break;
     }
 }
