@@ -185,9 +185,24 @@ TEST(FolderVerb, TheMenuItemRegistersAndRemovesTheVerbAndItsCheckFollowsTheRegis
         ASSERT_TRUE(program.Command(IDM_EXPLORER_CONTEXT_MENU));
         EXPECT_TRUE(WaitUntil([&] { return VerbChecked(w); }, 10000));
     }
-    EXPECT_TRUE(_wcsicmp(CommandValue().c_str(), (L"\"" + program.Exe() + L"\" /SingleBaseFolder \"%1\"").c_str()) == 0)
-        << Narrow(CommandValue()) << " for " << Narrow(program.Exe());
+    std::wstring command = CommandValue();
+    EXPECT_TRUE(_wcsicmp(command.c_str(), (L"\"" + program.Exe() + L"\" /SingleBaseFolder \"%1\"").c_str()) == 0)
+        << Narrow(command) << " for " << Narrow(program.Exe());
     ASSERT_TRUE(program.Close());
+
+    // What the shell runs for a folder with spaces in its name: the command with the folder
+    // for %1 (the driver quotes the program's path the same way). The folder arrives as one
+    // argument and becomes the whole base folder, which the settings file keeps.
+    TempTree tree({{L"a folder with spaces\\x.txt", "x"}});
+    std::wstring folder = tree.Path(L"a folder with spaces");
+    std::wstring arguments = command.substr(command.find(L"\" /SingleBaseFolder") + 2);
+    arguments.replace(arguments.find(L"%1"), 2, folder);
+    ASSERT_TRUE(program.Start(arguments)) << program.Failure();
+    ASSERT_TRUE(program.Close());
+    // The file keeps a value in one more pair of quotes, which reading takes off again.
+    EXPECT_EQ(SettingValue(ParseSettings(program.ReadSettings()), L"General", L"BaseFolder"),
+              L"\"\"" + folder + L"\"\"");
+    DeleteFileW(program.SettingsPath().c_str());
 
     // "/deleteregkey" ends the program at once: the verb stays, no settings file appears.
     EXPECT_EQ(program.RunToEnd(L"/deleteregkey"), 0u);
