@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The product's web page, named in the credit line of every HTML report.
+// The product's web page: the credit line of every HTML report, the About box and the
+// status bar's link.
 extern const wchar_t kProductPage[];
 extern const wchar_t kProductName[];
 

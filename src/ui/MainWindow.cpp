@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "resources/resource.h"
+#include "results/MarkupReport.h"
 #include "settings/CommandLine.h"
 #include "ui/AboutDialog.h"
 #include "ui/DialogBase.h"
@@ -371,7 +372,7 @@ void MainWindow::OnNotify(int controlId, NMHDR* header) {
     if (!header || !files_) return;
     if (header->hwndFrom == status_.Handle()) {
         if (header->code == NM_CLICK && reinterpret_cast<NMMOUSE*>(header)->dwItemSpec == 1)
-            ShellExecuteW(window_, L"open", StatusBar::kLinkAddress, nullptr, nullptr, SW_SHOWNORMAL);
+            ShellExecuteW(window_, L"open", kProductPage, nullptr, nullptr, SW_SHOWNORMAL);
         return;
     }
     if (header->hwndFrom == files_->View.Handle()) return OnListNotify(false, header);

@@ -7,7 +7,6 @@
 #include "ui/Dpi.h"
 
 const wchar_t* const StatusBar::kLinkText = L"Burrowlantern on the web";
-const wchar_t* const StatusBar::kLinkAddress = L"https://burrowlantern.org/";
 
 bool StatusBar::Create(HWND parent, int id) {
     window_ = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", parent, static_cast<UINT>(id));

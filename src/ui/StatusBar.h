@@ -32,7 +32,6 @@ public:
     static constexpr DWORD kProgressPeriodMs = 100;
     static constexpr DWORD kProgressPeriodMaxMs = 1000;
     static const wchar_t* const kLinkText;
-    static const wchar_t* const kLinkAddress;
 
 private:
     void ShowProgress(const wchar_t* text);
