@@ -60,7 +60,7 @@ void MainWindow::PerformSearch() {
     if (restartRequest_) {
         // Straight into the next search: no focus or column sizing between the two.
         restartRequest_ = false;
-        if (restartFromDialog_) static_cast<SearchCriteria&>(Options) = *dialogCriteria_;
+        if (restartFromDialog_) static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
         restartFromDialog_ = false;
         cutPending_ = false;
         PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);

@@ -46,7 +46,7 @@ MainWindow::MainWindow(SearchOptions& options, const StringList& arguments)
       arguments_(arguments),
       files_(std::make_unique<WindowList<FileResultsList>>()),
       summary_(std::make_unique<WindowList<SummaryResultsList>>()),
-      dialogCriteria_(std::make_unique<SearchCriteria>()) {
+      optionsDialogObject_(std::make_unique<SearchOptionsDialog>()) {
     FileList = files_.get();
     SummaryList = summary_.get();
     lstrcpynW(className_, L"Burrowlantern", 256);
@@ -95,7 +95,6 @@ void MainWindow::OnCreate() {
     StringList arguments;
     DropMissingConfig(arguments_, arguments);
     ApplyCommandLine(*this, arguments);
-    *dialogCriteria_ = Options.Criteria();
     FocusActiveList();
 
     ComputeReportPath();
@@ -120,8 +119,9 @@ void MainWindow::OnCreate() {
     // The clipboard-viewer chain is joined with the Explorer cut (which needs to see the
     // clipboard change to forget its cut files); the timer serves that cut's check.
     SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
-    // The Search Options dialog, once it exists, takes "MinimizeRestoreWindows" from the
-    // live record when it is created (it minimizes and restores with this window).
+    // The Search Options dialog reads "MinimizeRestoreWindows" from the live record, so
+    // the menu's toggle reaches it without a copy to keep current.
+    optionsDialogObject_->Attach(window_, Options.History, &Options.MinimizeRestoreWindows, &DialogPlacement);
     ShowActiveList();
     RebuildRecentConfigMenu();
 }
@@ -285,10 +285,12 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             FocusActiveList();
             return 0;
         case MSG_OPTIONS_ACCEPTED:
+            // Only the dialog confirms its criteria; without its window there are none.
+            if (!optionsDialog_) return 0;
             if (searching_) {
                 RequestRestart(true);
             } else {
-                static_cast<SearchCriteria&>(Options) = *dialogCriteria_;
+                static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
                 cutPending_ = false;
                 PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
             }
@@ -467,7 +469,23 @@ void MainWindow::RebuildRecentConfigMenu() {
 void MainWindow::RecentConfigFilesChanged() { RebuildRecentConfigMenu(); }
 
 void MainWindow::ShowOptionsDialog(bool reload) {
-    // The Search Options dialog (109) is not part of the program yet. When it is, this
-    // creates it unowned with a copy of the live criteria (or shows it, reloading them),
-    // makes it the dialog both engines' pumps route keys to, and brings it to the front.
+    SearchOptionsDialog& dialog = *optionsDialogObject_;
+    if (optionsDialog_) {
+        if (reload) {
+            dialog.WorkingCopy() = Options.Criteria();
+            dialog.Reload();
+        }
+        ShowWindow(optionsDialog_, SW_SHOW);
+        // Shown while minimized it would stay an icon; asked for, it should be seen.
+        if (IsIconic(optionsDialog_)) ShowWindow(optionsDialog_, SW_RESTORE);
+    } else {
+        dialog.WorkingCopy() = Options.Criteria();
+        // No owner: a window of its own, with its own taskbar entry, that stays when this
+        // one is minimized.
+        optionsDialog_ = dialog.CreateModeless(nullptr);
+        if (!optionsDialog_) return;
+        files_->SetOptionsDialog(optionsDialog_);
+        summary_->SetOptionsDialog(optionsDialog_);
+    }
+    SetForegroundWindow(optionsDialog_);
 }

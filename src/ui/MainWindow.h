@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "shell/FolderVerb.h"
 #include "ui/ListPresenter.h"
+#include "ui/SearchOptionsDialog.h"
 #include "ui/StatusBar.h"
 #include "ui/Toolbar.h"
 #include "ui/WinHandles.h"
@@ -114,11 +115,10 @@ private:
     bool releaseAfterSearch_ = false;
     bool closeAfterSearch_ = false;
 
-    // The Search Options dialog's working copy of the criteria. The dialog itself (a
-    // modeless window of its own, created on MSG_SHOW_OPTIONS) is not part of the program
-    // yet: until it is, nothing is shown, and the copy is the one a confirmation
-    // (MSG_OPTIONS_ACCEPTED) copies into the live record.
-    std::unique_ptr<SearchCriteria> dialogCriteria_;
+    // The Search Options dialog: its object (with the working copy of the criteria that a
+    // confirmation copies into the live record) lives as long as this one; its window, a
+    // top-level window of its own, from its first showing on.
+    std::unique_ptr<SearchOptionsDialog> optionsDialogObject_;
     HWND optionsDialog_ = nullptr;
 
     // The Explorer folder verb of this program, and its menu item's check mark.
