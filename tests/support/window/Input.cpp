@@ -38,7 +38,7 @@ bool BringToFront(HWND window, DWORD timeoutMs) {
         timeoutMs, 50);
 }
 
-bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
+bool ClickClient(HWND window, POINT client, uint32_t modifiers, bool right) {
     // Two clicks within the double-click time are a double click (a header then reports
     // HDN_ITEMDBLCLICK instead of a second click); each call here is a click of its own.
     static DWORD lastClick = 0;
@@ -59,9 +59,9 @@ bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
     AddModifiers(inputs, modifiers, false);
     inputs.push_back(move);
     INPUT button = move;
-    button.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
-    button.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
     AddModifiers(inputs, modifiers, true);
     bool sent = Send(inputs);
