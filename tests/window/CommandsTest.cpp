@@ -242,44 +242,33 @@ TEST(CommandMarks, FollowTheirPreferencesAndSurviveARestart) {
 
 namespace {
 
-// A preference command on a list that shows the rows of one setting: the list shows the
-// export's rows under the other setting afterwards.
+// A preference command on a list that shows the rows of one setting. A re-texting command
+// leaves the rows the export writes under the other setting; a refreshing one drops rows
+// (which the export, writing every row it found, still has).
 struct PreferenceCase {
     const char* Name;
     int Mode;
     std::vector<std::string> Before;  // settings lines
     int Command;
     std::vector<std::string> After;
+    const wchar_t* Dropped;  // first cell of the row the command hides, or null
 };
 
+// Times in GMT are not among them: Wine takes the time zone from the Unix environment the
+// first Wine process started with, so a test cannot run the program in a zone other than
+// the test run's UTC, where local time and GMT read the same.
 const PreferenceCase kPreferences[] = {
-    // Re-texted: the size column in another unit, the times in GMT instead of New York's.
-    {"FileSizeUnit", 1, {"FileSizeUnit=1"}, IDM_FILE_SIZE_KB, {"FileSizeUnit=2"}},
-    {"ShowTimeInGMT", 1, {"ShowTimeInGMT=0"}, IDM_SHOW_TIME_IN_GMT, {"ShowTimeInGMT=1"}},
-    {"SummaryFileSizeUnit", 4, {"SummaryFileSizeUnit=1"}, IDM_SUMMARY_SIZE_MB, {"SummaryFileSizeUnit=3"}},
-    // Refreshed: rows come and go.
-    {"ShowOnlyDuplicates", 2, {"ShowDuplicateFiles=1"}, IDM_DUPLICATES_SHOW_ONLY, {"ShowDuplicateFiles=2"}},
-    {"HideEmptySummaryFolders", 4, {"HideEmptySummaryFolders=0"}, IDM_HIDE_EMPTY_SUMMARY_FOLDERS,
-     {"HideEmptySummaryFolders=1"}},
+    {"FileSizeUnit", 1, {"FileSizeUnit=1"}, IDM_FILE_SIZE_KB, {"FileSizeUnit=2"}, nullptr},
+    {"SummaryFileSizeUnit", 4, {"SummaryFileSizeUnit=1"}, IDM_SUMMARY_SIZE_MB, {"SummaryFileSizeUnit=3"}, nullptr},
+    {"ShowOnlyDuplicates", 2, {"ShowDuplicateFiles=1"}, IDM_DUPLICATES_SHOW_ONLY, {}, L"copy1.txt"},
+    {"HideEmptySummaryFolders", 4, {"HideEmptySummaryFolders=0"}, IDM_HIDE_EMPTY_SUMMARY_FOLDERS, {}, nullptr},
 };
 
-class PreferenceEffects : public ::testing::TestWithParam<PreferenceCase> {
-protected:
-    void SetUp() override {
-        // Times shown in New York's local time differ from GMT.
-        DWORD n = GetEnvironmentVariableW(L"TZ", savedTz_, 64);
-        hadTz_ = n > 0 && n < 64;
-        SetEnvironmentVariableW(L"TZ", L"America/New_York");
-    }
-    void TearDown() override { SetEnvironmentVariableW(L"TZ", hadTz_ ? savedTz_ : nullptr); }
-
-    wchar_t savedTz_[64] = {};
-    bool hadTz_ = false;
-};
+class PreferenceEffects : public ::testing::TestWithParam<PreferenceCase> {};
 
 }  // namespace
 
-TEST_P(PreferenceEffects, ShowTheListAsTheNewSettingExportsIt) {
+TEST_P(PreferenceEffects, ReTextOrRefreshTheList) {
     const PreferenceCase& c = GetParam();
     const bool summary = c.Mode == 4;
     TempTree tree({{L"big.dat", std::string(3 * 1024 * 1024 + 5, 'b')},
@@ -294,8 +283,17 @@ TEST_P(PreferenceEffects, ShowTheListAsTheNewSettingExportsIt) {
     std::wstring criteria = L"/BaseFolder " + tree.Root() + L" /SearchMode " + std::to_wstring(c.Mode);
     std::string failure;
     Table before = ExportRows(SettingsWith(lines), criteria, &failure);
-    Table after = ExportRows(SettingsWith(afterLines), criteria, &failure);
     ASSERT_TRUE(failure.empty()) << failure;
+    Table after;
+    if (!c.After.empty()) {
+        after = ExportRows(SettingsWith(afterLines), criteria, &failure);
+        ASSERT_TRUE(failure.empty()) << failure;
+    } else {
+        // The dropped row: the one named, or the empty folder's.
+        const std::wstring dropped = c.Dropped ? c.Dropped : tree.Path(L"empty");
+        for (const auto& row : before)
+            if (row.empty() || row[0] != dropped) after.push_back(row);
+    }
     ASSERT_NE(before, after) << "the fixture does not show the preference";
 
     Program program;
