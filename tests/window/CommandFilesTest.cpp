@@ -34,7 +34,9 @@ BOOL CALLBACK FirstEdit(HWND child, LPARAM param) {
     if (filterIndex > 0) {
         HWND combo = GetDlgItem(dialog.Window, kFilterCombo);
         SendBounded(combo, CB_SETCURSEL, static_cast<WPARAM>(filterIndex - 1), 0);
-        SendBounded(dialog.Window, WM_COMMAND, MAKEWPARAM(kFilterCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+        // As a user's choice ends: Wine's dialog takes the new filter on CBN_SELENDOK.
+        for (WORD code : {CBN_SELCHANGE, CBN_SELENDOK})
+            SendBounded(dialog.Window, WM_COMMAND, MAKEWPARAM(kFilterCombo, code), reinterpret_cast<LPARAM>(combo));
     }
     HWND edit = nullptr;
     EnumChildWindows(dialog.Window, FirstEdit, reinterpret_cast<LPARAM>(&edit));
