@@ -355,3 +355,33 @@ TEST(PostedCommands, ThatTheRulesGrayDoNothing) {
     for (const auto& dialog : program.Dialogs()) ADD_FAILURE() << "a dialog opened: " << Narrow(dialog.Title);
     EXPECT_TRUE(program.Close());
 }
+
+TEST(RunAsAdministrator, SavesTheSettingsAndHandsOverToANewInstance) {
+    TempTree tree({{L"a.txt", "a"}});
+    Program program;
+    program.WriteSettings(SettingsWith({"ShowGridLines=0"}));
+    ASSERT_TRUE(program.Start(L"/BaseFolder " + tree.Root())) << program.Failure();
+    MainWindow window(program);
+    ASSERT_TRUE(program.Command(IDM_SHOW_GRID_LINES));
+    const DWORD oldPid = program.Pid();
+    ASSERT_TRUE(program.Command(IDM_RUN_AS_ADMIN));
+    DWORD code = 1;
+    ASSERT_TRUE(program.WaitForExit(15000, &code)) << "the first instance did not end";
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(SettingValue(ParseSettings(program.ReadSettings()), L"General", L"ShowGridLines"), L"1");
+
+    // The new instance: the same program, without this one's command line.
+    HWND next = nullptr;
+    DWORD nextPid = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        next = FindWindowW(L"Burrowlantern", nullptr);
+        if (next) GetWindowThreadProcessId(next, &nextPid);
+        return next && nextPid != oldPid && IsWindowVisible(next);
+    }, 15000)) << "no new instance";
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, nextPid);
+    PostMessageW(next, WM_CLOSE, 0, 0);
+    if (process) {
+        EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0);
+        CloseHandle(process);
+    }
+}
