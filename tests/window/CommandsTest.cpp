@@ -385,3 +385,37 @@ TEST(RunAsAdministrator, SavesTheSettingsAndHandsOverToANewInstance) {
         CloseHandle(process);
     }
 }
+
+TEST(ToolbarTooltips, AreTheTextsOfTheMenuItems) {
+    TempTree tree({{L"a.txt", "a"}});
+    Program program;
+    ASSERT_TRUE(program.Start(L"/StartSearch /BaseFolder " + tree.Root())) << program.Failure();
+    MainWindow window(program);
+    ASSERT_TRUE(window.WaitForSearchEnd()) << "status: " << Narrow(window.Status());
+    ASSERT_TRUE(BringToFront(program.Window()));
+    HWND toolbar = window.Toolbar();
+    RemoteMemory rect(program.Process(), sizeof(RECT));
+    ASSERT_TRUE(rect.Valid());
+    // The window answers with the whole menu text ("Open &Folder\tF8"); the tooltip
+    // control keeps what stands before the tab.
+    const std::pair<int, const wchar_t*> buttons[] = {
+        {2, L"Open &Folder"}, {5, L"&Copy Files Information"}, {8, L"E&xit"}};
+    for (const auto& [index, text] : buttons) {
+        ASSERT_NE(SendBounded(toolbar, TB_GETITEMRECT, static_cast<WPARAM>(index),
+                              reinterpret_cast<LPARAM>(rect.Address())), 0);
+        RECT r{};
+        ASSERT_TRUE(rect.Read(&r, sizeof(r)));
+        // Away first, so that each button's tooltip is asked for anew.
+        MoveMouse(toolbar, POINT{r.left + 3, r.bottom + 200});
+        Sleep(300);
+        ASSERT_TRUE(MoveMouse(toolbar, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+        std::wstring seen;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (HWND w : TopLevelWindows(program.Pid())) {
+                if (ClassName(w) == L"tooltips_class32" && (seen = WindowText(w)) == text) return true;
+            }
+            return false;
+        }, 5000)) << "button " << index << ": tooltip \"" << Narrow(seen) << "\"";
+    }
+    EXPECT_TRUE(program.Close());
+}

@@ -69,6 +69,18 @@ bool ClickClient(HWND window, POINT client, uint32_t modifiers, bool right) {
     return sent;
 }
 
+bool MoveMouse(HWND window, POINT client) {
+    POINT screen = client;
+    if (!ClientToScreen(window, &screen)) return false;
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((screen.x * 65535 + cx / 2) / (cx - 1));
+    move.mi.dy = static_cast<LONG>((screen.y * 65535 + cy / 2) / (cy - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(1, &move, sizeof(INPUT)) == 1;
+}
+
 bool PressKey(WORD virtualKey, uint32_t modifiers) {
     std::vector<INPUT> inputs;
     AddModifiers(inputs, modifiers, false);
