@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "ui/CommandTable.h"
 
@@ -86,4 +87,10 @@ TEST(CommandTable, RecentItemsShowTheirAgeAndEveryAmpersand) {
     EXPECT_EQ(RecentMenuText(10, L"C:\\x&y.cfg"), L"C:\\x&&y.cfg");
     std::wstring longPath(2000, L'&');
     EXPECT_EQ(RecentMenuText(0, longPath.c_str()).size(), 1023u);
+}
+
+TEST(CommandTable, TheMissingRecentFileQuestionIsANumberedTextWithThePathOnALineOfItsOwn) {
+    EXPECT_STREQ(GetText(30),
+                 L"The configuration file does not exist:\r\n%s\r\n\r\nDo you want to remove it from the recent files "
+                 L"list ?");
 }
