@@ -412,7 +412,7 @@ TEST(RecentConfigFiles, AMissingFileIsOfferedForRemovalAndAnAmpersandShows) {
     EXPECT_EQ(SettingValue(ParseSettings(program.ReadSettings()), L"RecentConfigFiles", L"0"), L"");
 }
 
-TEST(ConfigFiles, SaveThroughTheDialogAndAFailedSaveKeepsTheOldFile) {
+TEST(ConfigFiles, SaveAndLoadThroughTheDialogsAndAFailedSaveKeepsTheOldFile) {
     TempTree configs;
     Program program;
     program.WriteSettings(SettingsWith({"ShowGridLines=1"}));
@@ -426,6 +426,17 @@ TEST(ConfigFiles, SaveThroughTheDialogAndAFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(SettingValue(ParseSettings(configs.Read(L"saved.cfg")), L"General", L"ShowGridLines"), L"1");
     EXPECT_TRUE(WaitUntil([&] {
         return window.agent().MenuItem(IDM_RECENT_FILE_FIRST).Caption == L"&0   " + configs.Path(L"saved.cfg");
+    }, 5000));
+
+    // Loaded back through the open dialog: the saved preference returns.
+    ASSERT_TRUE(program.Command(IDM_SHOW_GRID_LINES));
+    ASSERT_TRUE(WaitUntil([&] { return !window.agent().MenuItem(IDM_SHOW_GRID_LINES).Checked(); }, 5000));
+    ASSERT_TRUE(program.Command(IDM_LOAD_CONFIG));
+    ASSERT_TRUE(ChooseFile(program, L"Select .cfg file to load a search configuration that you previously saved",
+                           configs.Path(L"saved.cfg")));
+    EXPECT_TRUE(WaitUntil([&] { return window.agent().MenuItem(IDM_SHOW_GRID_LINES).Checked(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] {
+        return (SendBounded(window.FileList(), LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_GRIDLINES) != 0;
     }, 5000));
 
     configs.Write(L"old.cfg", "[General]\r\nShowGridLines=0\r\n");

@@ -419,3 +419,13 @@ TEST(ToolbarTooltips, AreTheTextsOfTheMenuItems) {
     }
     EXPECT_TRUE(program.Close());
 }
+
+TEST(Exit, ClosesTheWindowAndEndsTheProgram) {
+    Program program;
+    ASSERT_TRUE(program.Start(L"")) << program.Failure();
+    ASSERT_TRUE(program.Command(IDM_EXIT));
+    DWORD code = 1;
+    EXPECT_TRUE(program.WaitForExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(program.ReadSettings().empty()) << "the settings were not saved";
+}
