@@ -183,16 +183,21 @@ void ExchangeSettings(SettingsOwner& owner, bool writing) {
 void SaveSettings(SettingsOwner& owner) { ExchangeSettings(owner, true); }
 void LoadSettings(SettingsOwner& owner) { ExchangeSettings(owner, false); }
 
-void SaveConfigFile(SettingsOwner& owner, const wchar_t* path) {
+bool SaveConfigFile(SettingsOwner& owner, const wchar_t* path) {
     // A bare file name means the current folder, not the Windows folder the profile
     // service would look in.
     std::wstring full = FullPathOf(path);
+    bool written = false;
+    DWORD error = 0;
     {
         ProfileExchange exchange(true, full.c_str());
         ExchangeConfiguration(owner, exchange);
-        exchange.Commit();
+        written = exchange.Commit();
+        error = GetLastError();
     }
     if (FileExists(full)) AddRecentConfigFile(owner, full.c_str());
+    SetLastError(written ? 0 : error);
+    return written;
 }
 
 void LoadConfigFile(SettingsOwner& owner, const wchar_t* path) {

@@ -64,6 +64,8 @@ void ExchangeSettings(SettingsOwner& owner, bool writing);
 void ExchangeHistory(ProfileExchange& exchange, StringList& list, const wchar_t* section, int maxEntries,
                      bool dontSave);
 
-void SaveConfigFile(SettingsOwner& owner, const wchar_t* path);
+// False, with the last error kept, when the file could not be written; the file that had
+// the name then stays as it was.
+bool SaveConfigFile(SettingsOwner& owner, const wchar_t* path);
 void LoadConfigFile(SettingsOwner& owner, const wchar_t* path);
 void AddRecentConfigFile(SettingsOwner& owner, const wchar_t* path);

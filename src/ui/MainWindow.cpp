@@ -9,6 +9,7 @@
 #include "results/MarkupReport.h"
 #include "settings/CommandLine.h"
 #include "ui/AboutDialog.h"
+#include "ui/Commands.h"
 #include "ui/DialogBase.h"
 #include "ui/Dpi.h"
 #include "ui/MainMessages.h"
@@ -97,7 +98,6 @@ void MainWindow::OnCreate() {
     ApplyCommandLine(*this, arguments);
     FocusActiveList();
 
-    ComputeReportPath();
     files_->View.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, true);
     summary_->View.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, true);
     ApplyListStyles();
@@ -106,7 +106,6 @@ void MainWindow::OnCreate() {
     Options.ExplorerVerbRegistered = IsVerbRegistered(folderVerb_) ? 1 : 0;
     findMessage_ = FindDialog::Message();
     UpdateCommandStates();
-    ShowFolderVerbState();
     SetStatusParts();
 
     // The first thing the user sees: the search, or the Search Options dialog.
@@ -140,23 +139,6 @@ void MainWindow::CreateLists() {
     // Escape stops a search whichever control of this window has the focus.
     files_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
     summary_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
-}
-
-void MainWindow::ComputeReportPath() {
-    std::wstring folder = ProgramFileWithEnding(L"");
-    size_t slash = folder.find_last_of(L"\\/");
-    folder.resize(slash == std::wstring::npos ? 0 : slash);
-    DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        wchar_t temp[MAX_PATH + 1];
-        DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-        folder = n > 0 && n <= MAX_PATH ? std::wstring(temp, n) : std::wstring();
-    }
-    reportPath_.clear();
-    if (folder.size() + 12 >= MAX_PATH) return;
-    reportPath_ = folder;
-    if (reportPath_.empty() || reportPath_.back() != L'\\') reportPath_ += L'\\';
-    reportPath_ += L"report.html";
 }
 
 void MainWindow::ApplyListStyles() {
@@ -236,7 +218,12 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CONTEXTMENU: {
             HWND from = reinterpret_cast<HWND>(wParam);
-            if (files_ && (from == files_->View.Handle() || from == summary_->View.Handle())) ShowListContextMenu();
+            if (files_ && (from == files_->View.Handle() || from == summary_->View.Handle())) {
+                // With Shift the shell's own menu for the selected files, else the program's.
+                if (!searching_ && ShowShellMenu(*this, from)) return 0;
+                ShowListContextMenu();
+                return 0;
+            }
             break;
         }
         case WM_SYSCOMMAND:
@@ -318,58 +305,6 @@ void MainWindow::OnFindMessage(const FINDREPLACEW& find) {
 
 void MainWindow::OnCommand(int code, WPARAM command, LPARAM control) { DispatchCommand(code, LOWORD(command)); }
 
-void MainWindow::DispatchCommand(int code, int command) {
-    if (code != 0 && code != 1) return;  // menu, toolbar and accelerators only
-    if (!files_) return;
-    // While a search fills the list, only Stop (handled before) and commands that leave
-    // the list and the search alone may run; starting a search becomes a restart.
-    if (searching_) {
-        if (command == IDM_REFRESH) RequestRestart(false);
-        return;
-    }
-    switch (command) {
-        case IDM_EXIT:
-            SendMessageW(window_, WM_CLOSE, 0, 0);
-            break;
-        case IDM_REFRESH:
-            cutPending_ = false;
-            PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
-            break;
-        case IDM_SEARCH_OPTIONS:
-            ShowOptionsDialog(false);
-            break;
-        case IDM_FIND:
-            if (Options.SearchMode == kModeSummary)
-                summary_->Find.Open(window_);
-            else
-                files_->Find.Open(window_);
-            break;
-        case IDM_SELECT_ALL:
-            ActiveList().SetRowState(-1, kItemSelected, kItemSelected);
-            break;
-        case IDM_DESELECT_ALL:
-            ActiveList().SetRowState(-1, 0, kItemSelected);
-            break;
-        case IDM_AUTO_SIZE_COLUMNS:
-        case IDM_AUTO_SIZE_COLUMNS_HEADERS:
-            AutoSizeColumns(ActiveView(), ActiveList(), command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
-            break;
-        case IDM_ABOUT:
-            ShowAbout(window_);
-            break;
-        case IDM_EXPLORER_CONTEXT_MENU:
-            Options.ExplorerVerbRegistered = ToggleFolderVerb(folderVerb_) ? 1 : 0;
-            UpdateCommandStates();
-            ShowFolderVerbState();
-            break;
-        default:
-            if (gTestOnlyCommand) gTestOnlyCommand(window_, command);
-            // The other commands of the menus (files, clipboard, reports, preferences,
-            // configuration files) are served by the command table, not yet here.
-            break;
-    }
-}
-
 void MainWindow::OnNotify(int controlId, NMHDR* header) {
     if (!header || !files_) return;
     if (header->hwndFrom == status_.Handle()) {
@@ -449,21 +384,6 @@ void MainWindow::ShowListContextMenu() {
     POINT at;
     GetCursorPos(&at);
     TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
-}
-
-void MainWindow::UpdateCommandStates(HMENU popup) {
-    // The enable, check and radio rules of the commands are applied by the command table,
-    // which is not part of the program yet; every item keeps its resource state.
-}
-
-void MainWindow::ShowFolderVerbState() {
-    CheckMenuItem(mainMenu_.Get(), IDM_EXPLORER_CONTEXT_MENU,
-                  MF_BYCOMMAND | (Options.ExplorerVerbRegistered ? MF_CHECKED : MF_UNCHECKED));
-}
-
-void MainWindow::RebuildRecentConfigMenu() {
-    // The Recent Config Files submenu is rebuilt from RecentConfigFiles by the command
-    // table, which is not part of the program yet.
 }
 
 void MainWindow::RecentConfigFilesChanged() { RebuildRecentConfigMenu(); }

@@ -12,6 +12,7 @@
 #include "settings/SearchOptions.h"
 #include "settings/Settings.h"
 #include "shell/FolderVerb.h"
+#include "ui/CommandTable.h"
 #include "ui/ListPresenter.h"
 #include "ui/SearchOptionsDialog.h"
 #include "ui/StatusBar.h"
@@ -20,6 +21,8 @@
 #include "ui/WindowBase.h"
 
 class MainWindow : public WindowBase, public SettingsOwner {
+    friend class CommandHandlers;  // the command table's handlers
+
 public:
     MainWindow(SearchOptions& options, const StringList& arguments);
     ~MainWindow() override;
@@ -36,6 +39,11 @@ public:
     ResultsList& ActiveList();
     ListView& ActiveView();
     bool Searching() const { return searching_; }
+    WindowList<FileResultsList>& Files() { return *files_; }
+    WindowList<SummaryResultsList>& Summary() { return *summary_; }
+    // Re-applies the enable rules and the marks (to the popup's items when given).
+    void UpdateCommandStates(HMENU popup = nullptr);
+    void FocusActiveList();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -58,7 +66,6 @@ protected:
 private:
     // Creation.
     void CreateLists();
-    void ComputeReportPath();
     void ApplyListStyles();
 
     // Commands and notifications.
@@ -66,7 +73,7 @@ private:
     void OnListNotify(bool summary, NMHDR* header);
     void ShowListContextMenu();
     void OnFindMessage(const FINDREPLACEW& find);
-    void UpdateCommandStates(HMENU popup = nullptr);
+    CommandContext CurrentCommandContext();
     void RebuildRecentConfigMenu();
     void ShowOptionsDialog(bool reload);
 
@@ -80,7 +87,6 @@ private:
     void ShowActiveList();
     void UpdateStatusText();
     void SetSearchTitle();
-    void FocusActiveList();
 
     // Shutdown.
     void ShutDown();
@@ -102,8 +108,10 @@ private:
     bool restartRequest_ = false;
     bool restartFromDialog_ = false;
     bool statusRefreshPending_ = false;
+    // The HTML report: a file this run made in the temporary folder (empty until the first
+    // report); only that file is deleted at exit.
     std::wstring reportPath_;
-    bool reportWritten_ = false;  // set by the HTML report; only then is the file ours to delete
+    bool reportWritten_ = false;
     bool cutPending_ = false;
     bool labelEditing_ = false;
     int dpi_ = 96;
@@ -123,7 +131,6 @@ private:
 
     // The Explorer folder verb of this program, and its menu item's check mark.
     FolderVerb folderVerb_{};
-    void ShowFolderVerbState();
 };
 
 // Set only by the window tests' build of the program, to serve a command id the program

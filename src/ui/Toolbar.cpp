@@ -61,3 +61,11 @@ bool Toolbar::Create(HWND parent, int id, int dpi) {
     }
     return true;
 }
+
+void Toolbar::SetButtonEnabled(int command, bool enabled) {
+    if (!window_) return;
+    LRESULT state = SendMessageW(window_, TB_GETSTATE, static_cast<WPARAM>(command), 0);
+    if (state == -1) return;
+    BYTE next = static_cast<BYTE>(enabled ? (state | TBSTATE_ENABLED) : (state & ~TBSTATE_ENABLED));
+    if (next != state) SendMessageW(window_, TB_SETSTATE, static_cast<WPARAM>(command), MAKELPARAM(next, 0));
+}

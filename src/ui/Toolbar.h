@@ -9,6 +9,9 @@ public:
     // Creates the control as child id; the parent destroys it. Every button starts enabled.
     bool Create(HWND parent, int id, int dpi);
     HWND Handle() const { return window_; }
+    // Sets or clears the button's enabled state, keeping its other state bits; a command
+    // without a button is left alone.
+    void SetButtonEnabled(int command, bool enabled);
 
 private:
     HWND window_ = nullptr;

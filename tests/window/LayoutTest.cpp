@@ -52,24 +52,27 @@ TEST(Layout, ClassTitleChildrenAndStyles) {
     EXPECT_EQ(window.read.HeaderCount(window.read.Header(window.SummaryList())), 15);
 
     // A separator, then the commands with their images from the toolbar bitmap.
+    // The buttons start enabled; the enable rules then gray those that need rows or a
+    // selection, which the empty list before any search has not.
     struct Expected {
         int command, image;
-    } expected[] = {{0, 0},
-                    {IDM_SEARCH_OPTIONS, 6},
-                    {IDM_OPEN_FOLDER, 7},
-                    {IDM_SAVE_FILES_INFO, 1},
-                    {IDM_REFRESH, 5},
-                    {IDM_COPY_FILES_INFO, 2},
-                    {IDM_PROPERTIES, 3},
-                    {IDM_FIND, 0},
-                    {IDM_EXIT, 4}};
+        bool enabled;
+    } expected[] = {{0, 0, true},
+                    {IDM_SEARCH_OPTIONS, 6, true},
+                    {IDM_OPEN_FOLDER, 7, false},
+                    {IDM_SAVE_FILES_INFO, 1, false},
+                    {IDM_REFRESH, 5, true},
+                    {IDM_COPY_FILES_INFO, 2, false},
+                    {IDM_PROPERTIES, 3, false},
+                    {IDM_FIND, 0, false},
+                    {IDM_EXIT, 4, true}};
     auto buttons = window.read.ToolbarButtons(window.Toolbar());
     ASSERT_EQ(buttons.size(), std::size(expected));
     EXPECT_TRUE(buttons[0].Separator);
     for (size_t i = 1; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i].Command, expected[i].command) << "button " << i;
         EXPECT_EQ(buttons[i].Image, expected[i].image) << "button " << i;
-        EXPECT_TRUE(buttons[i].Enabled) << "button " << i;
+        EXPECT_EQ(buttons[i].Enabled, expected[i].enabled) << "button " << i;
     }
 
     // At 96 DPI, in a window wide enough for both, the status parts end at the numbers as

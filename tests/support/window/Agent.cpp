@@ -110,11 +110,11 @@ bool Agent::Request(uint32_t command, AgentRequest request, AgentReply* reply, s
     return reply->Status == 0;
 }
 
-std::vector<MenuItemSeen> Agent::MenuBar() {
+std::vector<MenuItemSeen> Agent::ReadMenu(uint32_t command) {
     AgentReply reply{};
     std::wstring text;
     std::vector<MenuItemSeen> items;
-    if (!Request(kAgentReadMenuBar, {}, &reply, &text)) return items;
+    if (!Request(command, {}, &reply, &text)) return items;
     for (const auto& line : SplitLines(text)) {
         // The caption is the rest of the line: it may hold a tab before its shortcut.
         auto cells = SplitTabs(line);
@@ -129,6 +129,10 @@ std::vector<MenuItemSeen> Agent::MenuBar() {
     }
     return items;
 }
+
+std::vector<MenuItemSeen> Agent::MenuBar() { return ReadMenu(kAgentReadMenuBar); }
+
+std::vector<MenuItemSeen> Agent::OpenPopup() { return ReadMenu(kAgentReadPopup); }
 
 MenuItemSeen Agent::MenuItem(int id) {
     for (const auto& item : MenuBar())

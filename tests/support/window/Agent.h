@@ -38,6 +38,8 @@ public:
     std::vector<MenuItemSeen> MenuBar();
     // The menu item with that command id (Depth -1 when there is none).
     MenuItemSeen MenuItem(int id);
+    // The items of the popup menu that is open (a context menu); empty when none is.
+    std::vector<MenuItemSeen> OpenPopup();
     // The captions of the menu bar's top-level items.
     std::vector<std::wstring> MenuBarCaptions();
 
@@ -49,6 +51,7 @@ public:
     std::vector<std::vector<std::wstring>> ListRows(int listId, int columns);
 
 private:
+    std::vector<MenuItemSeen> ReadMenu(uint32_t command);
     bool Request(uint32_t command, AgentRequest request, AgentReply* reply, std::wstring* text,
                  DWORD timeoutMs = 15000);
     void Detach();

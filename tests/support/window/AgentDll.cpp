@@ -74,6 +74,14 @@ HWND FindControl(HWND window, int id) {
     return search.found;
 }
 
+BOOL CALLBACK MatchPopup(HWND window, LPARAM param) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (wcscmp(name, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+}
+
 std::wstring ListText(HWND list, int item, int subItem) {
     std::wstring text(8192, L'\0');
     LVITEMW lv{};
@@ -136,6 +144,18 @@ void Serve(HWND window, const AgentRequest& request, AgentReply& reply, wchar_t*
             out += L'\n';
         }
         reply.Result = rows;
+        break;
+    }
+    case kAgentReadPopup: {
+        HWND popup = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), MatchPopup, reinterpret_cast<LPARAM>(&popup));
+        HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+        if (!menu) {
+            reply.Status = ERROR_NOT_FOUND;
+            break;
+        }
+        reply.Result = reinterpret_cast<intptr_t>(menu);
+        AppendMenu(menu, 0, out);
         break;
     }
     default:

@@ -38,7 +38,7 @@ bool BringToFront(HWND window, DWORD timeoutMs) {
         timeoutMs, 50);
 }
 
-bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
+bool ClickClient(HWND window, POINT client, uint32_t modifiers, bool right) {
     // Two clicks within the double-click time are a double click (a header then reports
     // HDN_ITEMDBLCLICK instead of a second click); each call here is a click of its own.
     static DWORD lastClick = 0;
@@ -59,14 +59,26 @@ bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
     AddModifiers(inputs, modifiers, false);
     inputs.push_back(move);
     INPUT button = move;
-    button.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
-    button.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
     AddModifiers(inputs, modifiers, true);
     bool sent = Send(inputs);
     lastClick = GetTickCount();
     return sent;
+}
+
+bool MoveMouse(HWND window, POINT client) {
+    POINT screen = client;
+    if (!ClientToScreen(window, &screen)) return false;
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((screen.x * 65535 + cx / 2) / (cx - 1));
+    move.mi.dy = static_cast<LONG>((screen.y * 65535 + cy / 2) / (cy - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(1, &move, sizeof(INPUT)) == 1;
 }
 
 bool PressKey(WORD virtualKey, uint32_t modifiers) {

@@ -1,0 +1,96 @@
+// The command table as data: every rule, every mark's binding, the commands a running
+// search lets through, and the Recent Config Files item texts.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "i18n/Strings.h"
+#include "resources/resource.h"
+#include "ui/CommandTable.h"
+
+namespace {
+
+struct RuleCase {
+    EnableRule Rule;
+    CommandContext Context;
+    bool Allowed;
+};
+
+const RuleCase kRuleCases[] = {
+    {EnableRule::OneSelected, {1, 5, false, 6}, true},
+    {EnableRule::OneSelected, {1, 5, true, 6}, true},
+    {EnableRule::OneSelected, {2, 5, false, 6}, false},
+    {EnableRule::OneSelected, {0, 5, false, 6}, false},
+    {EnableRule::OneSelectedFile, {1, 5, false, 6}, true},
+    {EnableRule::OneSelectedFile, {1, 5, true, 6}, false},
+    {EnableRule::AnySelected, {0, 5, false, 6}, false},
+    {EnableRule::AnySelected, {3, 5, true, 6}, true},
+    {EnableRule::AnySelectedFile, {3, 5, false, 6}, true},
+    {EnableRule::AnySelectedFile, {3, 5, true, 6}, false},
+    {EnableRule::AnyRows, {0, 0, false, 6}, false},
+    {EnableRule::AnyRows, {0, 1, true, 6}, true},
+    {EnableRule::ElevationAvailable, {0, 0, false, 5}, false},
+    {EnableRule::ElevationAvailable, {0, 0, false, 6}, true},
+    {EnableRule::Always, {0, 0, true, 0}, true},
+};
+
+}  // namespace
+
+TEST(CommandTable, RulesFollowSelectionRowsModeAndSystem) {
+    for (const RuleCase& c : kRuleCases)
+        EXPECT_EQ(RuleAllows(c.Rule, c.Context), c.Allowed)
+            << "rule " << static_cast<int>(c.Rule) << " with " << c.Context.Selected << " selected, "
+            << c.Context.Rows << " rows, summary " << c.Context.Summary;
+}
+
+TEST(CommandTable, EachCommandHasOneEntryAndTheMenusCommandsAllHaveOne) {
+    std::set<int> seen;
+    for (const CommandDef& def : CommandTable()) {
+        EXPECT_LE(def.First, def.Last);
+        EXPECT_NE(def.Handler, nullptr) << def.First;
+        for (int id = def.First; id <= def.Last; ++id) EXPECT_TRUE(seen.insert(id).second) << "twice: " << id;
+        // A mark needs its preference; a radio group its base.
+        if (def.Mark != MenuMark::None) {
+            EXPECT_NE(def.Bound, nullptr) << def.First;
+        }
+        if (def.Mark == MenuMark::Radio) {
+            EXPECT_EQ(def.Base + 1, def.First) << def.First;
+        }
+    }
+    // Stop is handled before dispatch; the placeholder does nothing.
+    EXPECT_EQ(FindCommand(IDM_STOP), nullptr);
+    EXPECT_EQ(FindCommand(IDM_RECENT_PLACEHOLDER), nullptr);
+    EXPECT_EQ(FindCommand(IDM_RECENT_FILE_FIRST + 10)->First, IDM_RECENT_FILE_FIRST);
+    EXPECT_EQ(FindCommand(IDM_RECENT_FILE_FIRST + 11), nullptr);
+}
+
+TEST(CommandTable, RulesAreCheckedAgainWhenACommandArrives) {
+    // A posted Delete in Summary Mode (the hidden file list may keep a selection) and any
+    // file command while a search fills the list are refused.
+    const CommandContext summary{2, 4, true, 6}, files{2, 4, false, 6};
+    for (int id : {IDM_DELETE, IDM_RECYCLE, IDM_EXPLORER_CUT, IDM_OPEN_SELECTED_FILE, IDM_RENAME}) {
+        ASSERT_NE(FindCommand(id), nullptr);
+        EXPECT_FALSE(CommandMayRun(*FindCommand(id), summary, false)) << id;
+        EXPECT_FALSE(CommandMayRun(*FindCommand(id), files, true)) << id;
+    }
+    EXPECT_TRUE(CommandMayRun(*FindCommand(IDM_DELETE), files, false));
+    // Refresh (a restart) and the Search Options dialog may come during a search.
+    EXPECT_TRUE(CommandMayRun(*FindCommand(IDM_REFRESH), files, true));
+    EXPECT_TRUE(CommandMayRun(*FindCommand(IDM_SEARCH_OPTIONS), files, true));
+    EXPECT_FALSE(CommandMayRun(*FindCommand(IDM_SHOW_TIME_IN_GMT), files, true));
+    EXPECT_FALSE(CommandMayRun(*FindCommand(IDM_SAVE_FILES_INFO), {0, 4, false, 6}, false));
+}
+
+TEST(CommandTable, RecentItemsShowTheirAgeAndEveryAmpersand) {
+    EXPECT_EQ(RecentMenuText(0, L"C:\\cfg\\a.cfg"), L"&0   C:\\cfg\\a.cfg");
+    EXPECT_EQ(RecentMenuText(9, L"C:\\R&D\\a&&b.cfg"), L"&9   C:\\R&&D\\a&&&&b.cfg");
+    EXPECT_EQ(RecentMenuText(10, L"C:\\x&y.cfg"), L"C:\\x&&y.cfg");
+    std::wstring longPath(2000, L'&');
+    EXPECT_EQ(RecentMenuText(0, longPath.c_str()).size(), 1023u);
+}
+
+TEST(CommandTable, TheMissingRecentFileQuestionIsANumberedTextWithThePathOnALineOfItsOwn) {
+    EXPECT_STREQ(GetText(30),
+                 L"The configuration file does not exist:\r\n%s\r\n\r\nDo you want to remove it from the recent files "
+                 L"list ?");
+}
