@@ -1,5 +1,6 @@
 #include "engine/FileDetails.h"
 
+#include "engine/FoundFile.h"
 #include "engine/FullPath.h"
 
 #include <windows.h>
@@ -114,14 +115,6 @@ using GetSecurityDescriptorOwnerFn = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, PSID*, 
 using LookupAccountSidWFn = BOOL(WINAPI*)(LPCWSTR, PSID, LPWSTR, LPDWORD, LPWSTR, LPDWORD, PSID_NAME_USE);
 using WNetGetUniversalNameWFn = DWORD(WINAPI*)(LPCWSTR, DWORD, LPVOID, LPDWORD);
 
-struct IoStatusBlock {
-    union {
-        LONG Status;
-        void* Pointer;
-    };
-    ULONG_PTR Information;
-};
-using NtQueryInformationFileFn = LONG(WINAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
 constexpr int kFileStreamInformation = 22;
 
 // The security library stays loaded from its first use until the program exits.
@@ -161,16 +154,6 @@ struct NetworkServices {
 NetworkServices& Network() {
     static NetworkServices services;
     return services;
-}
-
-NtQueryInformationFileFn QueryInformationFile() {
-    static NtQueryInformationFileFn fn = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
-                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-                     : nullptr;
-    }();
-    return fn;
 }
 
 // --- Owner cache ---
@@ -418,18 +401,15 @@ void ParseStreamChain(const uint8_t* buffer, size_t size, const wchar_t* filePat
 
 void ListAlternateStreams(const wchar_t* fullPath, StreamList& streams) {
     if (Unavailable(fullPath)) return;
-    NtQueryInformationFileFn query = QueryInformationFile();
-    if (!query) return;
     // Without backup semantics a folder does not open: folders yield no streams.
     FileHandle file(CreateFileW(VerbatimPath(fullPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
     if (!file) return;
     alignas(8) uint8_t buffer[kStreamBufferSize] = {};
-    IoStatusBlock status{};
-    LONG result = query(file.get(), &status, buffer, sizeof buffer, kFileStreamInformation);
+    const long result = QueryFileInformation(file.get(), buffer, sizeof buffer, kFileStreamInformation);
     // Success, or a buffer overflow that still delivered the records that fit. Wine
     // answers STATUS_NOT_IMPLEMENTED here: the file then simply has no streams.
-    constexpr LONG kBufferOverflow = static_cast<LONG>(0x80000005);
+    constexpr long kBufferOverflow = static_cast<long>(0x80000005);
     if (result < 0 && result != kBufferOverflow) return;
     ParseStreamChain(buffer, sizeof buffer, fullPath, streams);
 }

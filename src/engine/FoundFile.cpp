@@ -19,18 +19,7 @@ std::wstring OpenablePath(const wchar_t* path) {
     return VerbatimPath(path);
 }
 
-using NtQueryInformationFileFn = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
 constexpr int kFileInternalInformation = 6;
-
-NtQueryInformationFileFn QueryInformationFile() {
-    static NtQueryInformationFileFn fn = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
-                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-                     : nullptr;
-    }();
-    return fn;
-}
 
 // An open that needs no access rights (so a file another program holds without sharing
 // opens too) and reaches folders as well.
@@ -90,12 +79,24 @@ bool FoundFile::Seek(uint64_t offset) {
     return true;
 }
 
-uint64_t FileIndexOf(HANDLE file) {
-    NtQueryInformationFileFn query = QueryInformationFile();
-    if (!query || file == INVALID_HANDLE_VALUE) return 0;
+long QueryFileInformation(HANDLE file, void* buffer, unsigned long size, int infoClass) {
+    using NtQueryInformationFileFn = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+    static const NtQueryInformationFileFn query = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
+                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+                     : nullptr;
+    }();
+    constexpr LONG kNotImplemented = static_cast<LONG>(0xC0000002);
+    if (!query) return kNotImplemented;
     IO_STATUS_BLOCK status{};
+    return query(file, &status, buffer, size, infoClass);
+}
+
+uint64_t FileIndexOf(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE) return 0;
     uint64_t index = 0;
-    if (query(file, &status, &index, sizeof index, kFileInternalInformation) < 0) return 0;
+    if (QueryFileInformation(file, &index, sizeof index, kFileInternalInformation) < 0) return 0;
     return index;
 }
 

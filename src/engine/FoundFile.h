@@ -38,6 +38,10 @@ private:
     uint64_t position_ = 0;
 };
 
+// NtQueryInformationFile on an open file: the status it returns (negative for a failure;
+// STATUS_NOT_IMPLEMENTED where the system lacks the call).
+long QueryFileInformation(HANDLE file, void* buffer, unsigned long size, int infoClass);
+
 // The file index (unique on its volume) of an open file; 0 when the system does not say.
 uint64_t FileIndexOf(HANDLE file);
 // The same for a path, opened without access rights (folders too); 0 when it cannot be.

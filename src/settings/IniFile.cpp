@@ -23,23 +23,6 @@ std::wstring_view Trim(std::wstring_view s) {
     return s.substr(b, e - b);
 }
 
-std::wstring FullPathOf(const wchar_t* path) {
-    DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    DWORD got = GetFullPathNameW(path, n, full.data(), nullptr);
-    if (got == 0 || got >= n) return path;
-    full.resize(got);
-    return full;
-}
-
-// Paths past MAX_PATH need the extended form for CreateFileW and MoveFileExW.
-std::wstring Extended(const std::wstring& full) {
-    if (full.size() < MAX_PATH - 1 || full.compare(0, 4, L"\\\\?\\") == 0) return full;
-    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 }  // namespace
 
 std::wstring FoldName(std::wstring_view name) {
@@ -248,7 +231,7 @@ std::wstring DecodeTextBytes(const uint8_t* bytes, size_t size) {
 
 bool ReadWholeFile(const wchar_t* path, std::string& bytes, size_t maxBytes) {
     bytes.clear();
-    std::wstring full = Extended(FullPathOf(path));
+    std::wstring full = ExtendedPath(FullPathOf(path), 1);
     FileHandle file{CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
     if (!file) return false;

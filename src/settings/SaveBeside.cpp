@@ -26,17 +26,25 @@ ULONGLONG Ticks(const FILETIME& time) {
 
 }  // namespace
 
-std::wstring FullPathBeside(const wchar_t* path) {
-    const DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
+std::wstring FullPathOf(const wchar_t* path) {
+    wchar_t small[MAX_PATH];
+    const DWORD n = GetFullPathNameW(path, MAX_PATH, small, nullptr);
+    if (n > 0 && n < MAX_PATH) return small;
     if (n == 0) return path;
     std::wstring full(n, L'\0');
     const DWORD got = GetFullPathNameW(path, n, full.data(), nullptr);
     if (got == 0 || got >= n) return path;
     full.resize(got);
-    if (full.size() + 13 < MAX_PATH || full.compare(0, 4, L"\\\\?\\") == 0) return full;
+    return full;
+}
+
+std::wstring ExtendedPath(const std::wstring& full, size_t room) {
+    if (full.size() + room < MAX_PATH || full.compare(0, 4, L"\\\\?\\") == 0) return full;
     if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
+
+std::wstring FullPathBeside(const wchar_t* path) { return ExtendedPath(FullPathOf(path), 13); }
 
 FileHandle CreateFileBeside(const std::wstring& path, DWORD share, std::wstring& temp) {
     DWORD seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();

@@ -9,8 +9,16 @@
 
 #include "settings/Handles.h"
 
-// The full form of path, the extended one ("\\?\") when a temporary name beside it
-// would reach MAX_PATH.
+// The full form of path as the system resolves it against the current folder; path
+// itself when it cannot be resolved.
+std::wstring FullPathOf(const wchar_t* path);
+
+// A full path in the extended form ("\\?\", which the file functions take at any
+// length) when it, with room more units, would reach MAX_PATH; as it is otherwise.
+std::wstring ExtendedPath(const std::wstring& full, size_t room = 0);
+
+// The full form of path, the extended one when a temporary name beside it would reach
+// MAX_PATH.
 std::wstring FullPathBeside(const wchar_t* path);
 
 // Creates a new temporary file beside path, for writing with the given sharing mode, and
