@@ -10,27 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+#include "NullCallbacks.h"
 #include "engine/ContentSearch.h"
 #include "engine/SearchEngine.h"
 
 namespace {
 
-double Now() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-class Counter : public EngineCallbacks {
+class Counter : public testsupport::NullCallbacks {
 public:
     uint64_t Files = 0;
-    void PumpMessages() override {}
-    void FolderStarted(const wchar_t*) override {}
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
     void AddEntry(const FoundEntry&) override { ++Files; }
-    void AddFolderSummary(const FolderSummaryInput&) override {}
 };
 
 // English-like text: a fixed vocabulary in a pseudo-random order, with line breaks.
@@ -72,17 +62,16 @@ void Generate(const std::wstring& root, int mib) {
             memcpy(&text[at], "quixotic", 8);
         }
         std::wstring path = folder + L"\\f" + std::to_wstring(f) + L".txt";
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         DWORD written = 0;
-        WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        CloseHandle(h);
+        WriteFile(h.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     }
 }
 
 void ReadTree(const std::wstring& folder, std::vector<char>& block, uint64_t& files, uint64_t& bytes) {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
+    FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return;
     do {
         if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L"..")) continue;
         std::wstring path = folder + L"\\" + data.cFileName;
@@ -90,15 +79,13 @@ void ReadTree(const std::wstring& folder, std::vector<char>& block, uint64_t& fi
             ReadTree(path, block, files, bytes);
             continue;
         }
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (h == INVALID_HANDLE_VALUE) continue;
+        FileHandle h(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!h) continue;
         DWORD got = 0;
-        while (ReadFile(h, block.data(), 8192, &got, nullptr) && got > 0) bytes += got;
-        CloseHandle(h);
+        while (ReadFile(h.get(), block.data(), 8192, &got, nullptr) && got > 0) bytes += got;
         ++files;
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &data));
 }
 
 }  // namespace
@@ -117,10 +104,10 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"read") {
         std::vector<char> block(8192);
         uint64_t files = 0, bytes = 0;
-        double start = Now();
+        double start = bench::NowMs();
         ReadTree(root, block, files, bytes);
         printf("files=%llu bytes=%llu ms=%.1f\n", static_cast<unsigned long long>(files),
-               static_cast<unsigned long long>(bytes), Now() - start);
+               static_cast<unsigned long long>(bytes), bench::NowMs() - start);
         return 0;
     }
     Counter counter;
@@ -130,8 +117,8 @@ int wmain(int argc, wchar_t** argv) {
     c.UseMaxNumOfFiles = 0;
     c.FileContains = kContainsText;
     wcsncpy(c.FileContainsText, argc > 3 ? argv[3] : L"quixotic", kTextMaxChars);
-    double start = Now();
+    double start = bench::NowMs();
     engine.Run();
-    printf("files=%llu bytes=0 ms=%.1f\n", static_cast<unsigned long long>(counter.Files), Now() - start);
+    printf("files=%llu bytes=0 ms=%.1f\n", static_cast<unsigned long long>(counter.Files), bench::NowMs() - start);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
 #include "settings/IniFile.h"
@@ -15,20 +16,12 @@
 
 namespace {
 
-double Now() {
-    static LARGE_INTEGER f{};
-    if (!f.QuadPart) QueryPerformanceFrequency(&f);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart * 1000.0 / f.QuadPart;
-}
-
 template <typename F>
 double PerCall(int runs, F f) {
     f();  // warm-up
-    double a = Now();
+    double a = bench::NowMs();
     for (int i = 0; i < runs; ++i) f();
-    return (Now() - a) / runs;
+    return (bench::NowMs() - a) / runs;
 }
 
 }  // namespace
@@ -67,10 +60,10 @@ int wmain(int argc, wchar_t** argv) {
     double save = PerCall(runs, [&] { SaveSettings(owner); });
     double load = PerCall(runs, [&] { LoadSettings(owner); });
     double plainWrite = PerCall(runs, [&] {
-        HANDLE h = CreateFileW(plain.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        FileHandle h(
+            CreateFileW(plain.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         DWORD written = 0;
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(h);
+        WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     });
     // The same bytes through the temporary-file-and-move replacement the saver uses.
     double safeWrite = PerCall(runs, [&] { ReplaceFileContents(plain.c_str(), bytes.data(), bytes.size()); });

@@ -9,24 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "results/FileResultsList.h"
 #include "results/TextCompare.h"
 #include "settings/SearchOptions.h"
 
-namespace {
-
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
-
-}  // namespace
+using bench::Seconds;
 
 int wmain(int argc, wchar_t** argv) {
     const int rows = argc > 1 ? _wtoi(argv[1]) : 1000000;

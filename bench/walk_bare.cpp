@@ -7,46 +7,22 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-uint64_t gFiles = 0;
-bool gOwner = false;
-
-void Walk(const std::wstring& folder) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-            Walk(folder + L"\\" + fd.cFileName);
-        } else {
-            ++gFiles;
-            if (gOwner) {
-                alignas(8) BYTE descriptor[2048];
-                DWORD needed = 0;
-                GetFileSecurityW((folder + L"\\" + fd.cFileName).c_str(), OWNER_SECURITY_INFORMATION, descriptor,
-                                 sizeof descriptor, &needed);
-            }
-        }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
-
-}  // namespace
+#include "BenchSupport.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
         fwprintf(stderr, L"usage: walk_bare FOLDER\n");
         return 2;
     }
-    gOwner = argc > 2 && wcscmp(argv[2], L"owner") == 0;
-    LARGE_INTEGER f, a, b;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
-    Walk(argv[1]);
-    QueryPerformanceCounter(&b);
-    printf("files=%llu ms=%.1f\n", static_cast<unsigned long long>(gFiles), (b.QuadPart - a.QuadPart) * 1000.0 / f.QuadPart);
+    const bool owner = argc > 2 && wcscmp(argv[2], L"owner") == 0;
+    const double start = bench::NowMs();
+    const uint64_t files = bench::BareWalk(argv[1], [owner](const std::wstring& folder, const WIN32_FIND_DATAW& fd) {
+        if (!owner) return;
+        alignas(8) BYTE descriptor[2048];
+        DWORD needed = 0;
+        GetFileSecurityW((folder + L"\\" + fd.cFileName).c_str(), OWNER_SECURITY_INFORMATION, descriptor,
+                         sizeof descriptor, &needed);
+    });
+    printf("files=%llu ms=%.1f\n", static_cast<unsigned long long>(files), bench::NowMs() - start);
     return 0;
 }

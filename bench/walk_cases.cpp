@@ -16,46 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+#include "NullCallbacks.h"
 #include "engine/FolderWalk.h"
 #include "engine/SearchEngine.h"
 
 namespace {
 
-class Counter : public EngineCallbacks {
+class Counter : public testsupport::NullCallbacks {
 public:
     uint64_t Count = 0;
-    void PumpMessages() override {}
-    void FolderStarted(const wchar_t*) override {}
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
     void AddEntry(const FoundEntry&) override { ++Count; }
     void AddFolderSummary(const FolderSummaryInput&) override { ++Count; }
 };
-
-uint64_t gBareFiles = 0;
-
-void BareWalk(const std::wstring& folder) {
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-            BareWalk(folder + L"\\" + fd.cFileName);
-        } else {
-            ++gBareFiles;
-        }
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
-
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 struct Case {
     const wchar_t* Name;
@@ -89,6 +62,7 @@ int wmain(int argc, wchar_t** argv) {
         {L"*.h;*.c;*.hpp, each", L"*.h;*.c;*.hpp", kModeStandard, ListingPlan::Separate},
     };
     std::vector<double> bare;
+    uint64_t bareFiles = 0;
     std::vector<size_t> order(cases.size() + 1);  // the last index is the bare walk
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::mt19937 rng(1);
@@ -98,11 +72,10 @@ int wmain(int argc, wchar_t** argv) {
         double bareTime = 0;
         std::vector<double> times(cases.size());
         for (size_t i : order) {
-            const double a = Now();
+            const double a = bench::NowMs();
             if (i == cases.size()) {
-                gBareFiles = 0;
-                BareWalk(argv[1]);
-                bareTime = Now() - a;
+                bareFiles = bench::BareWalk(argv[1]);
+                bareTime = bench::NowMs() - a;
                 continue;
             }
             Case& c = cases[i];
@@ -114,7 +87,7 @@ int wmain(int argc, wchar_t** argv) {
             engine.Criteria.SearchMode = c.Mode;
             engine.Criteria.UseMaxNumOfFiles = 0;
             engine.Run();
-            times[i] = Now() - a;
+            times[i] = bench::NowMs() - a;
             c.Count = counter.Count;
             SetListingPlan(ListingPlan::Shared);
         }
@@ -125,7 +98,7 @@ int wmain(int argc, wchar_t** argv) {
             cases[i].Ratios.push_back(times[i] / bareTime);
         }
     }
-    printf("bare walk            files=%-7llu median %8.1f ms\n", static_cast<unsigned long long>(gBareFiles), Median(bare));
+    printf("bare walk            files=%-7llu median %8.1f ms\n", static_cast<unsigned long long>(bareFiles), Median(bare));
     for (const Case& c : cases) {
         char name[64];
         WideCharToMultiByte(CP_UTF8, 0, c.Name, -1, name, sizeof name, nullptr, nullptr);

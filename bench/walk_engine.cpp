@@ -11,36 +11,22 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "BenchSupport.h"
+#include "NullCallbacks.h"
 #include "engine/Filter.h"
 #include "engine/SearchEngine.h"
+#include "settings/Calendar.h"
 
 namespace {
 
-class Counter : public EngineCallbacks {
+class Counter : public testsupport::NullCallbacks {
 public:
     uint64_t Files = 0;
     uint64_t Folders = 0;
-    void PumpMessages() override {}
     void FolderStarted(const wchar_t*) override { ++Folders; }
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
     void AddEntry(const FoundEntry&) override { ++Files; }
     void AddFolderSummary(const FolderSummaryInput&) override { ++Files; }
 };
-
-OptionTime LocalTimeOf(int year, int month, int day, int hour, int minute, int second, int ms) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    FILETIME ft{};
-    SystemTimeToFileTime(&st, &ft);
-    return (static_cast<OptionTime>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
 
 void SetEveryFilter(SearchCriteria& c) {
     c.ExcludeFilesMode = 1;
@@ -58,13 +44,13 @@ void SetEveryFilter(SearchCriteria& c) {
     c.FileAttrCompressed = kAttrNo;
     c.FileAttrEncrypted = kAttrNo;
     c.FileTimeCreated = kTimeRange;
-    c.FileTimeCreated1 = LocalTimeOf(1990, 1, 1, 0, 0, 0, 0);
-    c.FileTimeCreated2 = LocalTimeOf(2099, 12, 31, 0, 0, 0, 0);
+    c.FileTimeCreated1 = FileTimeValue(1990, 1, 1);
+    c.FileTimeCreated2 = FileTimeValue(2099, 12, 31);
     c.FileTimeModified = kTimeLastDays;
     c.FileTimeModifiedLastXX = 36500;
     c.FileTimeAccessed = kTimeDateAndTimeRanges;
-    c.FileTimeAccessed1 = LocalTimeOf(1990, 1, 1, 0, 0, 0, 0);
-    c.FileTimeAccessed2 = LocalTimeOf(2099, 12, 31, 23, 59, 59, 999);
+    c.FileTimeAccessed1 = FileTimeValue(1990, 1, 1);
+    c.FileTimeAccessed2 = FileTimeValue(2099, 12, 31, 23, 59, 59, 999);
 }
 
 }  // namespace
@@ -86,12 +72,8 @@ int wmain(int argc, wchar_t** argv) {
         else if (wcsncmp(argv[i], L"subfolders=", 11) == 0)
             wcsncpy(engine.Criteria.SubfoldersWildcard, argv[i] + 11, kTextCapacity - 1);
     }
-    LARGE_INTEGER f, a, b;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
+    const double start = bench::NowMs();
     engine.Run();
-    QueryPerformanceCounter(&b);
-    printf("files=%llu ms=%.1f\n", static_cast<unsigned long long>(counter.Files),
-           (b.QuadPart - a.QuadPart) * 1000.0 / f.QuadPart);
+    printf("files=%llu ms=%.1f\n", static_cast<unsigned long long>(counter.Files), bench::NowMs() - start);
     return 0;
 }

@@ -13,45 +13,16 @@
 #include <cwchar>
 #include <string>
 
+#include "BenchSupport.h"
+#include "NullCallbacks.h"
+#include "engine/DirectoryEnumerator.h"
 #include "engine/EngineTypes.h"
 #include "engine/Filter.h"
 #include "engine/LocalTime.h"
 #include "engine/SearchEngine.h"
+#include "settings/Calendar.h"
 
 namespace {
-
-class NullCallbacks : public EngineCallbacks {
-public:
-    void PumpMessages() override {}
-    void FolderStarted(const wchar_t*) override {}
-    void DuplicateCheckStarted() override {}
-    void DuplicateCheckProgress(int, int) override {}
-    void AddEntry(const FoundEntry&) override {}
-    void AddFolderSummary(const FolderSummaryInput&) override {}
-};
-
-double Seconds() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-uint64_t Value(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
-
-uint64_t LocalTimeOf(int year, int month, int day, int hour, int minute, int second, int ms) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    FILETIME ft;
-    SystemTimeToFileTime(&st, &ft);
-    return Value(ft);
-}
 
 struct Walk {
     SearchEngine* engine = nullptr;  // nullptr: the bare walk
@@ -60,28 +31,18 @@ struct Walk {
 
     void Visit(const std::wstring& folder) {
         WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return;
+        FindHandle h(FindFirstFileW((folder + L"\\*").c_str(), &fd));
+        if (!h) return;
         do {
             if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
             ++entries;
             if (engine) {
                 DirEntry e;
-                e.Attributes = fd.dwFileAttributes;
-                e.CreationTime = Value(fd.ftCreationTime);
-                e.LastAccessTime = Value(fd.ftLastAccessTime);
-                e.LastWriteTime = Value(fd.ftLastWriteTime);
-                e.SizeHigh = fd.nFileSizeHigh;
-                e.SizeLow = fd.nFileSizeLow;
-                e.Reserved0 = fd.dwReserved0;
-                e.Reserved1 = fd.dwReserved1;
-                wmemcpy(e.Name, fd.cFileName, kPathCapacity);
-                wmemcpy(e.ShortName, fd.cAlternateFileName, 14);
+                EntryFromFindData(fd, e);
                 if (engine->PassesFilter(e, folder.c_str())) ++passed;
             }
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Visit(folder + L"\\" + fd.cFileName);
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
+        } while (FindNextFileW(h.get(), &fd));
     }
 };
 
@@ -95,24 +56,23 @@ void MakeTree(const std::wstring& root) {
         for (int f = 0; f < 250; ++f) {
             const int i = d * 250 + f;
             const std::wstring path = folder + L"\\file" + std::to_wstring(i) + L"." + extensions[i % 5];
-            HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            if (h == INVALID_HANDLE_VALUE) continue;
+            FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            if (!h) continue;
             LARGE_INTEGER size;
             size.QuadPart = (i * 37) % 5000;
-            SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
-            SetEndOfFile(h);
+            SetFilePointerEx(h.get(), size, nullptr, FILE_BEGIN);
+            SetEndOfFile(h.get());
             const uint64_t t = now - static_cast<uint64_t>(i % 2000) * 3600 * kTicksPerSecond;
             FILETIME ft = {static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
-            SetFileTime(h, &ft, &ft, &ft);
-            CloseHandle(h);
+            SetFileTime(h.get(), &ft, &ft, &ft);
         }
     }
 }
 
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    FindHandle h(FindFirstFileW((folder + L"\\*").c_str(), &fd));
+    if (h) {
         do {
             if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
             const std::wstring full = folder + L"\\" + fd.cFileName;
@@ -120,8 +80,8 @@ void RemoveTree(const std::wstring& folder) {
                 RemoveTree(full);
             else
                 DeleteFileW(full.c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
+        } while (FindNextFileW(h.get(), &fd));
+        h.reset();
     }
     RemoveDirectoryW(folder.c_str());
 }
@@ -143,13 +103,13 @@ void SetCriteria(SearchCriteria& c, int excludeMode) {
     c.FileAttrCompressed = 2;
     c.FileAttrEncrypted = 2;
     c.FileTimeCreated = kTimeRange;
-    c.FileTimeCreated1 = LocalTimeOf(2000, 1, 1, 0, 0, 0, 0);
-    c.FileTimeCreated2 = LocalTimeOf(2099, 12, 31, 0, 0, 0, 0);
+    c.FileTimeCreated1 = FileTimeValue(2000, 1, 1);
+    c.FileTimeCreated2 = FileTimeValue(2099, 12, 31);
     c.FileTimeModified = kTimeLastDays;
     c.FileTimeModifiedLastXX = 36500;
     c.FileTimeAccessed = kTimeDateAndTimeRanges;
-    c.FileTimeAccessed1 = LocalTimeOf(2000, 1, 1, 0, 0, 0, 0);
-    c.FileTimeAccessed2 = LocalTimeOf(2099, 12, 31, 23, 59, 59, 999);
+    c.FileTimeAccessed1 = FileTimeValue(2000, 1, 1);
+    c.FileTimeAccessed2 = FileTimeValue(2099, 12, 31, 23, 59, 59, 999);
 }
 
 }  // namespace
@@ -168,7 +128,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : 7;
 
-    NullCallbacks callbacks;
+    testsupport::NullCallbacks callbacks;
     SearchEngine extensions(callbacks), wildcards(callbacks);
     SetCriteria(extensions.Criteria, 1);
     SetCriteria(wildcards.Criteria, 2);
@@ -185,9 +145,9 @@ int wmain(int argc, wchar_t** argv) {
         for (int v = 0; v < 3; ++v) {
             Walk walk;
             walk.engine = engines[v];
-            const double start = Seconds();
+            const double start = bench::Seconds();
             walk.Visit(root);
-            best[v] = std::min(best[v], Seconds() - start);
+            best[v] = std::min(best[v], bench::Seconds() - start);
             entries = walk.entries;
             passed[v] = walk.passed;
         }

@@ -3,23 +3,25 @@
 # search has ended and the list shows every row) against the same criteria exported
 # unattended, both as whole processes in the same run, and prints the medians and their
 # ratio; also how fast the window answered a message from another process during the
-# search, and its memory.
-#   bench/window.sh [RUNS]
+# search, and its memory (bench/window.cpp, "fill").
+#   bench/window.sh [RUNS] [FOLDERS]   (FOLDERS of 250 files each; 400 by default)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 runs="${1:-3}"
+folders="${2:-400}"
 tree="$here/bench/out/window-tree"
-scripts/build --target burrowlantern --target bench_window_fill >/dev/null
+[ "$folders" = 400 ] || tree="$tree-$folders"
+scripts/build --target burrowlantern --target bench_window >/dev/null
 
 if [ ! -f "$tree/.complete" ]; then
-    # 400 folders of 250 empty files each, with a few kinds of extension.
+    # Folders of 250 empty files each, with a few kinds of extension.
     rm -rf "$tree"
-    python3 - "$tree" <<'PY'
+    python3 - "$tree" "$folders" <<'PY'
 import os, sys
 root = sys.argv[1]
 kinds = [".txt", ".h", ".cpp", ".png", ".html", ".log", "", ".dat"]
-for d in range(400):
+for d in range(int(sys.argv[2])):
     folder = os.path.join(root, "group%02d" % (d // 20), "folder%03d" % d)
     os.makedirs(folder)
     for f in range(250):
@@ -53,7 +55,7 @@ export_run() {
 # "/nosaveload": the copy's settings file is neither read nor written, so the result
 # limit is lifted on the command line.
 window_run() {
-    scripts/wine-env wine64 build/bench/bench_window_fill.exe "$wapp" "/nosaveload /UseMaxNumOfFiles 0 /BaseFolder $wtree /StartSearch 1" \
+    scripts/wine-env wine64 build/bench/bench_window.exe fill "$wapp" "/nosaveload /UseMaxNumOfFiles 0 /BaseFolder $wtree /StartSearch 1" \
         </dev/null 2>/dev/null | tr -d '\r'
 }
 

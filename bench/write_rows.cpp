@@ -9,21 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "results/FileResultsList.h"
 #include "settings/SearchOptions.h"
 
 namespace {
 
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency.QuadPart;
-}
+using bench::Seconds;
 
 std::string ReadAll(const std::wstring& path) {
     std::string bytes;
@@ -116,11 +108,8 @@ int wmain(int argc, wchar_t** argv) {
     // Each timed write starts on a quiet disk: the file written before is flushed (not
     // timed) and deleted, so no side pays for the other's write-back.
     auto quiet = [](const std::wstring& path) {
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            FlushFileBuffers(h);
-            CloseHandle(h);
-        }
+        if (FileHandle h{CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)})
+            FlushFileBuffers(h.get());
         DeleteFileW(path.c_str());
     };
     // "BENCH_PROFILE=N": only the comma-delimited writer, N times, each timed (for a profiler).

@@ -6,20 +6,11 @@
 #include <string>
 
 #include "engine/FullPath.h"
+#include "settings/Handles.h"
 
 namespace {
 
 constexpr uint32_t kAttrReparsePoint = 0x400;
-
-struct OwnedHandle {
-    HANDLE Value;
-    explicit OwnedHandle(HANDLE h) : Value(h) {}
-    ~OwnedHandle() {
-        if (Value != INVALID_HANDLE_VALUE) CloseHandle(Value);
-    }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-};
 
 const wchar_t* LastElement(const wchar_t* path) {
     const wchar_t* last = path;
@@ -34,11 +25,11 @@ bool ReadFolderIdentity(const wchar_t* folder, FolderIdentity& identity) {
     const std::wstring path = VerbatimPath(folder);
     if (path.empty()) return false;
     // Backup semantics: the only way to open a folder itself.
-    OwnedHandle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (h.Value == INVALID_HANDLE_VALUE) return false;
+    FileHandle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return false;
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h.Value, &info)) return false;
+    if (!GetFileInformationByHandle(h.get(), &info)) return false;
     identity.Volume = info.dwVolumeSerialNumber;
     identity.Index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     // Some network file systems give every file the index 0 (or all ones): such an index

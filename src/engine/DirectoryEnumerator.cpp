@@ -45,15 +45,15 @@ bool DirectoryEnumerator::Open(const wchar_t* folder, const wchar_t* pattern, bo
         if (searchPath_.back() != L'\\') searchPath_.push_back(L'\\');
         searchPath_.append(pattern_, patternLength);
     }
-    find_ = FindFirstFileW(searchPath_.c_str(), &data_);
-    pending_ = find_ != INVALID_HANDLE_VALUE;
+    find_.reset(FindFirstFileW(searchPath_.c_str(), &data_));
+    pending_ = static_cast<bool>(find_);
     return pending_;
 }
 
 const WIN32_FIND_DATAW* DirectoryEnumerator::NextData() {
     for (;;) {
         if (!pending_) {
-            if (find_ == INVALID_HANDLE_VALUE || !FindNextFileW(find_, &data_)) {
+            if (!find_ || !FindNextFileW(find_.get(), &data_)) {
                 Close();
                 return nullptr;
             }
@@ -102,24 +102,24 @@ bool ListOwnEntry(const wchar_t* folder, DirEntry& entry) {
     if (length > static_cast<size_t>(kEnumPathLimit) || folder[length - 1] == L'\\' || folder[length - 1] == L'/')
         return false;
     const std::wstring path = VerbatimPath(folder);
-    if (path.empty()) return false;
+    return !path.empty() && ListFirstEntry(path.c_str(), entry);
+}
+
+bool ListFirstEntry(const wchar_t* path, DirEntry& entry) {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(path.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool found = false;
+    FindHandle find(FindFirstFileW(path, &data));
+    if (!find) return false;
     do {
         const wchar_t* n = data.cFileName;
         if (n[0] == L'.' && (n[1] == 0 || (n[1] == L'.' && n[2] == 0))) continue;
         EntryFromFindData(data, entry);
-        found = true;
-    } while (!found && FindNextFileW(find, &data));
-    FindClose(find);
-    return found;
+        return true;
+    } while (FindNextFileW(find.get(), &data));
+    return false;
 }
 
 void DirectoryEnumerator::Close() {
-    if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
-    find_ = INVALID_HANDLE_VALUE;
+    find_.reset();
     pending_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/EngineTypes.h"
+#include "settings/Handles.h"
 
 class DirectoryEnumerator {
 public:
@@ -24,7 +25,7 @@ public:
     void Close();
 
 private:
-    HANDLE find_ = INVALID_HANDLE_VALUE;
+    FindHandle find_;
     bool pending_ = false;      // data_ holds an entry not yet returned
     bool filter_ = false;
     wchar_t pattern_[kEnumPathLimit + 1];
@@ -35,6 +36,10 @@ private:
 // The entry a listing returned, as the walk hands it on; names are cut to fit and
 // zero-filled to the end of their buffers.
 void EntryFromFindData(const WIN32_FIND_DATAW& data, DirEntry& entry);
+
+// The first entry other than "." and ".." that a listing of path (taken as written)
+// returns; false when there is none.
+bool ListFirstEntry(const wchar_t* path, DirEntry& entry);
 
 // The directory entry of the folder itself, listed through its "\\?\" form: the first
 // entry that is not "." or "..". False when there is none, as for a drive root or a path

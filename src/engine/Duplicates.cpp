@@ -95,16 +95,8 @@ std::wstring DuplicateNameKey(const wchar_t* name, int compareMode) {
 void FetchDirEntry(const wchar_t* fullPath, DirEntry& entry) {
     std::memset(&entry, 0, sizeof entry);
     if (!fullPath[0]) return;
-    WIN32_FIND_DATAW data;
     // Listed by the "\\?\" form, so that "report.txt." is not listed as "report.txt".
-    HANDLE find = FindFirstFileW(VerbatimPath(fullPath).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0) continue;
-        EntryFromFindData(data, entry);
-        break;
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    ListFirstEntry(VerbatimPath(fullPath).c_str(), entry);
 }
 
 std::wstring SamePathKey(const wchar_t* fullPath) {

@@ -1,5 +1,6 @@
 #include "engine/FileDetails.h"
 
+#include "engine/FoundFile.h"
 #include "engine/FullPath.h"
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <cwctype>
 
 #include "engine/SearchEngine.h"
+#include "settings/Handles.h"
 
 namespace {
 
@@ -15,13 +17,6 @@ bool Unavailable(const wchar_t* path) { return !path || !*path || wcslen(path) >
 
 // Every query below reaches the entry by the "\\?\" form of its path, which the system
 // takes as written: "report.txt." would otherwise be "report.txt", and "aux.txt" a device.
-
-struct HandleCloser {
-    HANDLE h;
-    ~HandleCloser() {
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
 
 }  // namespace
 
@@ -120,35 +115,23 @@ using GetSecurityDescriptorOwnerFn = BOOL(WINAPI*)(PSECURITY_DESCRIPTOR, PSID*, 
 using LookupAccountSidWFn = BOOL(WINAPI*)(LPCWSTR, PSID, LPWSTR, LPDWORD, LPWSTR, LPDWORD, PSID_NAME_USE);
 using WNetGetUniversalNameWFn = DWORD(WINAPI*)(LPCWSTR, DWORD, LPVOID, LPDWORD);
 
-struct IoStatusBlock {
-    union {
-        LONG Status;
-        void* Pointer;
-    };
-    ULONG_PTR Information;
-};
-using NtQueryInformationFileFn = LONG(WINAPI*)(HANDLE, IoStatusBlock*, void*, ULONG, int);
 constexpr int kFileStreamInformation = 22;
 
 // The security library stays loaded from its first use until the program exits.
 struct SecurityServices {
-    HMODULE module = nullptr;
+    ModuleHandle module{LoadLibraryW(L"advapi32.dll")};
     GetFileSecurityWFn getFileSecurity = nullptr;
     GetSecurityDescriptorOwnerFn getOwner = nullptr;
     LookupAccountSidWFn lookupAccountSid = nullptr;
 
     SecurityServices() {
-        module = LoadLibraryW(L"advapi32.dll");
         if (!module) return;
         getFileSecurity = reinterpret_cast<GetFileSecurityWFn>(
-            reinterpret_cast<void*>(GetProcAddress(module, "GetFileSecurityW")));
+            reinterpret_cast<void*>(GetProcAddress(module.get(), "GetFileSecurityW")));
         getOwner = reinterpret_cast<GetSecurityDescriptorOwnerFn>(
-            reinterpret_cast<void*>(GetProcAddress(module, "GetSecurityDescriptorOwner")));
+            reinterpret_cast<void*>(GetProcAddress(module.get(), "GetSecurityDescriptorOwner")));
         lookupAccountSid = reinterpret_cast<LookupAccountSidWFn>(
-            reinterpret_cast<void*>(GetProcAddress(module, "LookupAccountSidW")));
-    }
-    ~SecurityServices() {
-        if (module) FreeLibrary(module);
+            reinterpret_cast<void*>(GetProcAddress(module.get(), "LookupAccountSidW")));
     }
     bool Ready() const { return getFileSecurity && getOwner && lookupAccountSid; }
 };
@@ -159,32 +142,18 @@ SecurityServices& Security() {
 }
 
 struct NetworkServices {
-    HMODULE module = nullptr;
+    ModuleHandle module{LoadLibraryW(L"mpr.dll")};
     WNetGetUniversalNameWFn getUniversalName = nullptr;
     NetworkServices() {
-        module = LoadLibraryW(L"mpr.dll");
         if (module)
             getUniversalName = reinterpret_cast<WNetGetUniversalNameWFn>(
-                reinterpret_cast<void*>(GetProcAddress(module, "WNetGetUniversalNameW")));
-    }
-    ~NetworkServices() {
-        if (module) FreeLibrary(module);
+                reinterpret_cast<void*>(GetProcAddress(module.get(), "WNetGetUniversalNameW")));
     }
 };
 
 NetworkServices& Network() {
     static NetworkServices services;
     return services;
-}
-
-NtQueryInformationFileFn QueryInformationFile() {
-    static NtQueryInformationFileFn fn = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
-                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-                     : nullptr;
-    }();
-    return fn;
 }
 
 // --- Owner cache ---
@@ -384,11 +353,11 @@ uint64_t ReadEntryModifiedTime(const wchar_t* fullPath) {
     if (QueryChangeTime(fullPath, changeTime)) return changeTime;
     // No access rights are needed for the basic information; backup semantics let
     // folders open too.
-    HandleCloser file{CreateFileW(VerbatimPath(fullPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) return 0;
+    FileHandle file(CreateFileW(VerbatimPath(fullPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return 0;
     FILE_BASIC_INFO info{};
-    if (!GetFileInformationByHandleEx(file.h, FileBasicInfo, &info, sizeof info)) return 0;
+    if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &info, sizeof info)) return 0;
     return static_cast<uint64_t>(info.ChangeTime.QuadPart);
 }
 
@@ -432,18 +401,15 @@ void ParseStreamChain(const uint8_t* buffer, size_t size, const wchar_t* filePat
 
 void ListAlternateStreams(const wchar_t* fullPath, StreamList& streams) {
     if (Unavailable(fullPath)) return;
-    NtQueryInformationFileFn query = QueryInformationFile();
-    if (!query) return;
     // Without backup semantics a folder does not open: folders yield no streams.
-    HandleCloser file{CreateFileW(VerbatimPath(fullPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) return;
+    FileHandle file(CreateFileW(VerbatimPath(fullPath).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    if (!file) return;
     alignas(8) uint8_t buffer[kStreamBufferSize] = {};
-    IoStatusBlock status{};
-    LONG result = query(file.h, &status, buffer, sizeof buffer, kFileStreamInformation);
+    const long result = QueryFileInformation(file.get(), buffer, sizeof buffer, kFileStreamInformation);
     // Success, or a buffer overflow that still delivered the records that fit. Wine
     // answers STATUS_NOT_IMPLEMENTED here: the file then simply has no streams.
-    constexpr LONG kBufferOverflow = static_cast<LONG>(0x80000005);
+    constexpr long kBufferOverflow = static_cast<long>(0x80000005);
     if (result < 0 && result != kBufferOverflow) return;
     ParseStreamChain(buffer, sizeof buffer, fullPath, streams);
 }

@@ -19,26 +19,15 @@ std::wstring OpenablePath(const wchar_t* path) {
     return VerbatimPath(path);
 }
 
-using NtQueryInformationFileFn = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
 constexpr int kFileInternalInformation = 6;
-
-NtQueryInformationFileFn QueryInformationFile() {
-    static NtQueryInformationFileFn fn = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
-                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-                     : nullptr;
-    }();
-    return fn;
-}
 
 // An open that needs no access rights (so a file another program holds without sharing
 // opens too) and reaches folders as well.
-HANDLE OpenForQueries(const wchar_t* path) {
+FileHandle OpenForQueries(const wchar_t* path) {
     std::wstring openable = OpenablePath(path);
-    if (openable.empty()) return INVALID_HANDLE_VALUE;
-    return CreateFileW(openable.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (openable.empty()) return {};
+    return FileHandle(CreateFileW(openable.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 }  // namespace
@@ -48,34 +37,25 @@ FoundFile::FoundFile(const wchar_t* path, uint64_t listedSize, DWORD share) {
     if (openable.empty()) return;
     // Opening a Unix FIFO does not wait for a writer under Wine (its server opens Unix
     // files without blocking); reading one would.
-    HANDLE file = CreateFileW(openable.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    FileHandle file(CreateFileW(openable.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return;
     // Under Wine a Unix character device or FIFO met in the tree ("Z:\dev\zero", a link
     // to one) lists as an ordinary empty file: /dev/zero never ends, a terminal or a FIFO
     // blocks the read. Only disk files are read.
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        CloseHandle(file);
-        return;
-    }
+    if (GetFileType(file.get()) != FILE_TYPE_DISK) return;
     if (listedSize == kSizeUnknown) {
         LARGE_INTEGER size;
-        if (!GetFileSizeEx(file, &size)) {
-            CloseHandle(file);
-            return;
-        }
+        if (!GetFileSizeEx(file.get(), &size)) return;
         listedSize = static_cast<uint64_t>(size.QuadPart);
     }
-    handle_ = file;
+    handle_ = std::move(file);
     size_ = listedSize;
 }
 
 FoundFile::~FoundFile() { Close(); }
 
-void FoundFile::Close() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-}
+void FoundFile::Close() { handle_.reset(); }
 
 long FoundFile::Read(void* out, DWORD count) {
     if (!IsOpen()) return -1;
@@ -85,7 +65,7 @@ long FoundFile::Read(void* out, DWORD count) {
     if (count > left) count = static_cast<DWORD>(left);
     if (count == 0) return 0;
     DWORD got = 0;
-    if (!ReadFile(handle_, out, count, &got, nullptr)) return -1;
+    if (!ReadFile(handle_.get(), out, count, &got, nullptr)) return -1;
     position_ += got;
     return static_cast<long>(got);
 }
@@ -94,38 +74,47 @@ bool FoundFile::Seek(uint64_t offset) {
     if (!IsOpen()) return false;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN)) return false;
+    if (!SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN)) return false;
     position_ = offset;
     return true;
 }
 
-uint64_t FileIndexOf(HANDLE file) {
-    NtQueryInformationFileFn query = QueryInformationFile();
-    if (!query || file == INVALID_HANDLE_VALUE) return 0;
+long QueryFileInformation(HANDLE file, void* buffer, unsigned long size, int infoClass) {
+    using NtQueryInformationFileFn = LONG(WINAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+    static const NtQueryInformationFileFn query = [] {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return ntdll ? reinterpret_cast<NtQueryInformationFileFn>(
+                           reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
+                     : nullptr;
+    }();
+    constexpr LONG kNotImplemented = static_cast<LONG>(0xC0000002);
+    if (!query) return kNotImplemented;
     IO_STATUS_BLOCK status{};
+    return query(file, &status, buffer, size, infoClass);
+}
+
+uint64_t FileIndexOf(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE) return 0;
     uint64_t index = 0;
-    if (query(file, &status, &index, sizeof index, kFileInternalInformation) < 0) return 0;
+    if (QueryFileInformation(file, &index, sizeof index, kFileInternalInformation) < 0) return 0;
     return index;
 }
 
 uint64_t FileIndexOf(const wchar_t* path) {
-    HANDLE file = OpenForQueries(path);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    uint64_t index = FileIndexOf(file);
-    CloseHandle(file);
-    return index;
+    FileHandle file = OpenForQueries(path);
+    return file ? FileIndexOf(file.get()) : 0;
 }
 
 void ListFileIndexes(const wchar_t* folder, std::unordered_map<std::wstring, uint64_t>& indexes) {
     std::wstring openable = OpenablePath(folder);
     if (openable.empty()) return;
-    HANDLE listing = CreateFileW(openable.c_str(), FILE_LIST_DIRECTORY,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (listing == INVALID_HANDLE_VALUE) return;
+    FileHandle listing(CreateFileW(openable.c_str(), FILE_LIST_DIRECTORY,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!listing) return;
     alignas(8) static thread_local uint8_t buffer[65536];
     FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
-    while (GetFileInformationByHandleEx(listing, request, buffer, sizeof buffer)) {
+    while (GetFileInformationByHandleEx(listing.get(), request, buffer, sizeof buffer)) {
         request = FileIdBothDirectoryInfo;
         size_t offset = 0;
         for (;;) {
@@ -136,15 +125,13 @@ void ListFileIndexes(const wchar_t* folder, std::unordered_map<std::wstring, uin
             offset += entry->NextEntryOffset;
         }
     }
-    CloseHandle(listing);
 }
 
 bool VolumeSerialOf(const wchar_t* path, uint32_t& serial) {
-    HANDLE file = OpenForQueries(path);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    FileHandle file = OpenForQueries(path);
+    if (!file) return false;
     DWORD number = 0;
-    bool ok = GetVolumeInformationByHandleW(file, nullptr, 0, &number, nullptr, nullptr, nullptr, 0) != 0;
-    CloseHandle(file);
+    bool ok = GetVolumeInformationByHandleW(file.get(), nullptr, 0, &number, nullptr, nullptr, nullptr, 0) != 0;
     serial = number;
     return ok;
 }

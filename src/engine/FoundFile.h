@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/EngineTypes.h"
+#include "settings/Handles.h"
 
 // A found file opened to read its content: by the "\\?\" form of its path, only when
 // it is a disk file, and never read past the size its listing reported.
@@ -20,8 +21,8 @@ public:
     FoundFile(const FoundFile&) = delete;
     FoundFile& operator=(const FoundFile&) = delete;
 
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Handle() const { return handle_; }
+    bool IsOpen() const { return static_cast<bool>(handle_); }
+    HANDLE Handle() const { return handle_.get(); }
     // The bytes that may be read: the listed size, or the open file's size.
     uint64_t Size() const { return size_; }
     uint64_t Position() const { return position_; }
@@ -32,10 +33,14 @@ public:
     void Close();
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    FileHandle handle_;
     uint64_t size_ = 0;
     uint64_t position_ = 0;
 };
+
+// NtQueryInformationFile on an open file: the status it returns (negative for a failure;
+// STATUS_NOT_IMPLEMENTED where the system lacks the call).
+long QueryFileInformation(HANDLE file, void* buffer, unsigned long size, int infoClass);
 
 // The file index (unique on its volume) of an open file; 0 when the system does not say.
 uint64_t FileIndexOf(HANDLE file);

@@ -18,7 +18,8 @@
 // equal, so a hash collision can never join two different files. Opening a file is what
 // costs most (a system round trip or more each), so the pass opens as few as it can:
 // small files that start a class keep their content in memory, within a budget, and are
-// compared without being opened again.
+// compared without being opened again. Every file opens as a FoundFile does by default:
+// sharing read and write, so a file another program is writing still compares.
 
 namespace {
 
@@ -38,23 +39,6 @@ struct FirstKeyHash {
 };
 
 }  // namespace
-
-// Opened the way every comparison opens a file: reading, sharing read and write, so a
-// file another program is writing still compares; and as every found file is read
-// (FoundFile): only a disk file, never past its listed size.
-class SameContentSorter::ReadHandle {
-public:
-    ReadHandle(const wchar_t* path, uint64_t size) : file_(path, size) {}
-
-    bool IsOpen() const { return file_.IsOpen(); }
-    HANDLE Handle() const { return file_.Handle(); }
-    // Bytes read into buffer (up to one block), or -1 when the read failed.
-    long Read(uint8_t* buffer) { return file_.Read(buffer, kBlock); }
-    bool Rewind() { return file_.Seek(0); }
-
-private:
-    FoundFile file_;
-};
 
 struct SameContentSorter::Member {
     bool Readable = false;
@@ -100,11 +84,11 @@ bool SameContentSorter::Sort(const std::vector<const wchar_t*>& paths, std::vect
     for (size_t i = 0; i < paths.size(); ++i) {
         int k = static_cast<int>(i);
         if (!keepGoing_()) return false;
-        ReadHandle file(paths[i], size);
+        FoundFile file(paths[i], size);
         if (!file.IsOpen()) continue;
         ++opened_;
         if (fileIndexes) (*fileIndexes)[i] = FileIndexOf(file.Handle());
-        long got = file.Read(first_.get());
+        long got = file.Read(first_.get(), kBlock);
         if (got < 0) continue;
         Member& m = members_[k];
         m.Readable = true;
@@ -195,12 +179,12 @@ void SameContentSorter::Keep(Member& m, long count, bool whole) {
 }
 
 // Reads on from the end of the first block to the end of the file, hashing.
-bool SameContentSorter::HashRest(ReadHandle& file, Member& m) {
+bool SameContentSorter::HashRest(FoundFile& file, Member& m) {
     XXH3_state_t state;
     XXH3_64bits_reset(&state);
     for (;;) {
         if (!keepGoing_()) return false;
-        long got = file.Read(second_.get());
+        long got = file.Read(second_.get(), kBlock);
         if (got < 0) {
             m.Readable = false;
             return false;
@@ -216,7 +200,7 @@ bool SameContentSorter::HashRest(ReadHandle& file, Member& m) {
 // Compares earlier file j (opened again, or its kept content) with file k, open in
 // `file`, whose first block (count bytes) is in first_. With hashEarlier, j's rest is
 // hashed on the way, to the end even after a difference. Both first blocks hashed alike.
-SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, ReadHandle& file, int k, long count, bool whole,
+SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, FoundFile& file, int k, long count, bool whole,
                                                              bool hashEarlier) {
     Member& earlier = members_[j];
     if (whole && !earlier.Content.empty()) {
@@ -225,10 +209,10 @@ SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, ReadHandle& 
                                                                                                    : Outcome::Different;
     }
     if (!keepGoing_()) return Outcome::Stopped;
-    ReadHandle other((*paths_)[j], size_);
+    FoundFile other((*paths_)[j], size_);
     if (!other.IsOpen()) return Outcome::FirstFailed;
     ++opened_;
-    if (!whole && !file.Rewind()) {
+    if (!whole && !file.Seek(0)) {
         members_[k].Readable = false;
         return Outcome::SecondFailed;
     }
@@ -240,11 +224,11 @@ SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, ReadHandle& 
     bool same = true;
     for (int block = 0;; ++block) {
         if (!keepGoing_()) return Outcome::Stopped;
-        long a = other.Read(theirs);
+        long a = other.Read(theirs, kBlock);
         if (a < 0) return Outcome::FirstFailed;
         if (hashing && block > 0 && a > 0) XXH3_64bits_update(&state, theirs, static_cast<size_t>(a));
         if (same) {
-            long b = whole ? (block == 0 ? count : 0) : file.Read(mine.get());
+            long b = whole ? (block == 0 ? count : 0) : file.Read(mine.get(), kBlock);
             if (b < 0) {
                 members_[k].Readable = false;
                 return Outcome::SecondFailed;
@@ -265,16 +249,16 @@ SameContentSorter::Outcome SameContentSorter::CompareMembers(int j, ReadHandle& 
 
 SameContentSorter::Outcome SameContentSorter::Compare(const wchar_t* first, const wchar_t* second) {
     if (!keepGoing_()) return Outcome::Stopped;
-    ReadHandle a(first, kSizeUnknown);
+    FoundFile a(first, kSizeUnknown);
     if (!a.IsOpen()) return Outcome::FirstFailed;
-    ReadHandle b(second, kSizeUnknown);
+    FoundFile b(second, kSizeUnknown);
     if (!b.IsOpen()) return Outcome::SecondFailed;
     opened_ += 2;
     for (;;) {
         if (!keepGoing_()) return Outcome::Stopped;
-        long gotA = a.Read(first_.get());
+        long gotA = a.Read(first_.get(), kBlock);
         if (gotA < 0) return Outcome::FirstFailed;
-        long gotB = b.Read(second_.get());
+        long gotB = b.Read(second_.get(), kBlock);
         if (gotB < 0) return Outcome::SecondFailed;
         if (gotA != gotB) return Outcome::Different;
         if (gotA == 0) return Outcome::Equal;

@@ -7,6 +7,8 @@
 
 #include "engine/EngineTypes.h"
 
+class FoundFile;
+
 class SameContentSorter {
 public:
     // keepGoing runs before every file operation (the message pump); when it returns
@@ -32,15 +34,14 @@ public:
     static uint64_t TotalFilesOpened();
 
 private:
-    class ReadHandle;
     struct Member;
     struct Class;
     struct FirstGroup;
 
     int NewClass(int member);
     void Keep(Member& m, long count, bool whole);
-    bool HashRest(ReadHandle& file, Member& m);
-    Outcome CompareMembers(int earlier, ReadHandle& file, int newcomer, long count, bool whole, bool hashEarlier);
+    bool HashRest(FoundFile& file, Member& m);
+    Outcome CompareMembers(int earlier, FoundFile& file, int newcomer, long count, bool whole, bool hashEarlier);
 
     std::function<bool()> keepGoing_;
     std::unique_ptr<uint8_t[]> first_;   // the newcomer's first block

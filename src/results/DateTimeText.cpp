@@ -4,6 +4,8 @@
 #include <cstring>
 #include <cwchar>
 
+#include "settings/Calendar.h"
+
 namespace {
 
 enum Kind : uint8_t {
@@ -38,13 +40,7 @@ Kind KindOf(wchar_t letter, int run, bool date, bool& known) {
 
 bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 
-bool ValidDate(const SYSTEMTIME& st) {
-    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (st.wYear < 1601 || st.wYear > 9999 || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1) return false;
-    if (st.wDay > kDays[st.wMonth - 1]) return false;
-    const bool leap = (st.wYear % 4 == 0 && st.wYear % 100 != 0) || st.wYear % 400 == 0;
-    return !(st.wMonth == 2 && st.wDay == 29 && !leap);
-}
+bool ValidDate(const SYSTEMTIME& st) { return st.wYear <= 9999 && IsValidCalendarTime(st.wYear, st.wMonth, st.wDay); }
 
 bool ValidTime(const SYSTEMTIME& st) {
     return st.wHour < 24 && st.wMinute < 60 && st.wSecond < 60 && st.wMilliseconds < 1000;

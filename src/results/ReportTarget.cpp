@@ -15,10 +15,9 @@ bool ReportTarget::Open(const wchar_t* path) {
     failed_ = false;
     error_ = 0;
     HANDLE h = INVALID_HANDLE_VALUE;
-    bool owns = true;
+    FileHandle file;
     if (!path || !*path) {
         h = GetStdHandle(STD_OUTPUT_HANDLE);
-        owns = false;
         // A windowed program started without redirection has no standard output at all.
         if (h == nullptr) {
             h = INVALID_HANDLE_VALUE;
@@ -28,22 +27,23 @@ bool ReportTarget::Open(const wchar_t* path) {
         // What has the name now. A file that cannot be replaced (read-only, in use, a
         // folder) fails here, before anything is written; a device or a pipe is written
         // as it is; a disk file, or none, gets a new file beside it.
-        h = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        const bool none = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
-        if (none || (h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK)) {
-            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        file.reset(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const bool none = !file && GetLastError() == ERROR_FILE_NOT_FOUND;
+        if (none || (file && GetFileType(file.get()) == FILE_TYPE_DISK)) {
+            file.reset();
             path_ = FullPathBeside(path);
             RemoveStaleBeside(path_);  // what killed reports of this name left behind
-            h = CreateFileBeside(path_, FILE_SHARE_READ, temp_);
+            file = CreateFileBeside(path_, FILE_SHARE_READ, temp_);
         }
+        h = file.get();
     }
     if (h == INVALID_HANDLE_VALUE) {
         error_ = GetLastError();
         return false;
     }
     handle_ = h;
-    ownsHandle_ = owns;
+    file_ = std::move(file);
     open_ = true;
     if (!buffer_) buffer_.reset(new uint8_t[kBufferBytes]);
     used_ = 0;
@@ -149,9 +149,8 @@ void ReportTarget::Release(bool keep) {
     if (!open_) return;
     open_ = false;
     used_ = 0;
-    if (handle_ && ownsHandle_) CloseHandle(handle_);
+    file_.reset();
     handle_ = nullptr;
-    ownsHandle_ = false;
     if (temp_.empty()) return;
     if (keep) {
         if (!MoveBesideOver(temp_, path_)) Fail(GetLastError());

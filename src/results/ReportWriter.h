@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "settings/Handles.h"
+
 class ReportTarget {
 public:
     static constexpr size_t kBufferBytes = 1 << 20;
@@ -53,8 +55,8 @@ private:
     bool Fail(unsigned long error);
     void Release(bool keep);
 
-    void* handle_ = nullptr;
-    bool ownsHandle_ = false;
+    HANDLE handle_ = nullptr;  // what is written: file_, or standard output (not ours to close)
+    FileHandle file_;
     bool open_ = false;
     std::wstring path_;  // the report's name while its bytes go to temp_
     std::wstring temp_;

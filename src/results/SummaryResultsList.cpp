@@ -9,6 +9,7 @@
 
 #include "results/Format.h"
 
+#include "settings/Handles.h"
 #include "settings/SearchOptions.h"
 
 const ColumnDef kSummaryColumnTable[15] = {
@@ -83,7 +84,7 @@ int SummaryResultsList::RowIcon(const RowHeader& header) {
     if (!SHGetFileInfoW(row.Folder, FILE_ATTRIBUTE_DIRECTORY, &info, sizeof(info),
                         SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON))
         return 0;
-    if (info.hIcon) DestroyIcon(info.hIcon);
+    IconHandle icon(info.hIcon);  // the icon comes along; only its index in the image list is kept
     folderIcon_ = info.iIcon;
     return folderIcon_;
 }

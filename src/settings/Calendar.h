@@ -41,8 +41,27 @@ constexpr CivilDate CivilFromDays(int64_t days) {
     return {static_cast<int>(yearOfEra + era * 400 + (month <= 2)), month, day};
 }
 
+// Whether the fields name a time SystemTimeToFileTime takes: 1601 to 30827, a day the
+// month has, a time of day within its ranges.
+constexpr bool IsValidCalendarTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                   int ms = 0) {
+    if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1) return false;
+    if (day > DaysInMonth(year, month)) return false;
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && ms >= 0 &&
+           ms < 1000;
+}
+
+// The FILETIME value (100 ns units since 1601-01-01) of a valid calendar time taken as it
+// is, with no zone conversion: what SystemTimeToFileTime gives.
+constexpr uint64_t FileTimeValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                 int ms = 0) {
+    const int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    return static_cast<uint64_t>(seconds * 1000 + ms) * 10000;
+}
+
 // 0 Sunday to 6 Saturday, for day numbers from 0 on (1601-01-01 was a Monday).
 constexpr int DayOfWeek(int64_t days) { return static_cast<int>((days + 1) % 7); }
 
 static_assert(DaysFromCivil(1601, 1, 1) == 0 && DaysFromCivil(1970, 1, 1) == kDaysTo1970);
 static_assert(CivilFromDays(DaysFromCivil(2000, 2, 29)).Day == 29);
+static_assert(FileTimeValue(1970, 1, 1) == 116444736000000000ull);

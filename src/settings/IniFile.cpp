@@ -23,23 +23,6 @@ std::wstring_view Trim(std::wstring_view s) {
     return s.substr(b, e - b);
 }
 
-std::wstring FullPathOf(const wchar_t* path) {
-    DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    DWORD got = GetFullPathNameW(path, n, full.data(), nullptr);
-    if (got == 0 || got >= n) return path;
-    full.resize(got);
-    return full;
-}
-
-// Paths past MAX_PATH need the extended form for CreateFileW and MoveFileExW.
-std::wstring Extended(const std::wstring& full) {
-    if (full.size() < MAX_PATH - 1 || full.compare(0, 4, L"\\\\?\\") == 0) return full;
-    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 }  // namespace
 
 std::wstring FoldName(std::wstring_view name) {
@@ -248,7 +231,7 @@ std::wstring DecodeTextBytes(const uint8_t* bytes, size_t size) {
 
 bool ReadWholeFile(const wchar_t* path, std::string& bytes, size_t maxBytes) {
     bytes.clear();
-    std::wstring full = Extended(FullPathOf(path));
+    std::wstring full = ExtendedPath(FullPathOf(path), 1);
     FileHandle file{CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
     if (!file) return false;
@@ -267,20 +250,10 @@ bool ReadWholeFile(const wchar_t* path, std::string& bytes, size_t maxBytes) {
 }
 
 bool ReplaceFileContents(const wchar_t* path, const void* bytes, size_t size) {
-    std::wstring full = FullPathOf(path);
-    std::wstring target = Extended(full);
+    const std::wstring target = FullPathBeside(path);
     RemoveStaleBeside(target);  // what killed saves left behind
     std::wstring temp;
-    FileHandle file;
-    DWORD seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
-    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
-        wchar_t suffix[24];
-        wsprintfW(suffix, L".%08lx.tmp", static_cast<unsigned long>(seed + attempt * 7919u));
-        temp = Extended(full + suffix);
-        file.reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-    }
+    FileHandle file = CreateFileBeside(target, 0, temp);
     if (!file) return false;
 
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
@@ -292,21 +265,12 @@ bool ReplaceFileContents(const wchar_t* path, const void* bytes, size_t size) {
         done += wrote;
     }
     if (ok) ok = FlushFileBuffers(file.get()) != 0;
-    DWORD error = ok ? 0 : GetLastError();
+    const DWORD error = ok ? 0 : GetLastError();
     file.reset();  // closed before the move, which needs the file free
-    if (ok) {
-        // The new file keeps the hidden and system marks of the one it replaces.
-        DWORD old = GetFileAttributesW(target.c_str());
-        if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
-            SetFileAttributesW(temp.c_str(), old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
-        ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        if (!ok) error = GetLastError();
-    }
-    if (!ok) {
-        DeleteFileW(temp.c_str());
-        SetLastError(error);
-    }
-    return ok;
+    if (ok) return MoveBesideOver(temp, target);
+    DeleteFileW(temp.c_str());
+    SetLastError(error);
+    return false;
 }
 
 std::string Utf16FileBytes(std::wstring_view text) {

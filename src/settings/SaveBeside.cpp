@@ -6,23 +6,6 @@ constexpr ULONGLONG kStaleTicks = 60ull * 10000000ull;  // a minute in FILETIME 
 // A name holds at most 255 units: a longer one's temporary name keeps its first 242.
 constexpr size_t kLongestStem = 255 - 13;
 
-template <BOOL(WINAPI* Close)(HANDLE)>
-class Owned {
-public:
-    explicit Owned(HANDLE h) : h_(h) {}
-    ~Owned() {
-        if (h_ != INVALID_HANDLE_VALUE) Close(h_);
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
-using FindHandle = Owned<FindClose>;
-using FileHandle = Owned<CloseHandle>;
-
 // The folder part of path, up to and with its last separator ("" for a bare name).
 std::wstring FolderOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
@@ -43,31 +26,40 @@ ULONGLONG Ticks(const FILETIME& time) {
 
 }  // namespace
 
-std::wstring FullPathBeside(const wchar_t* path) {
-    const DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
+std::wstring FullPathOf(const wchar_t* path) {
+    wchar_t small[MAX_PATH];
+    const DWORD n = GetFullPathNameW(path, MAX_PATH, small, nullptr);
+    if (n > 0 && n < MAX_PATH) return small;
     if (n == 0) return path;
     std::wstring full(n, L'\0');
     const DWORD got = GetFullPathNameW(path, n, full.data(), nullptr);
     if (got == 0 || got >= n) return path;
     full.resize(got);
-    if (full.size() + 13 < MAX_PATH || full.compare(0, 4, L"\\\\?\\") == 0) return full;
+    return full;
+}
+
+std::wstring ExtendedPath(const std::wstring& full, size_t room) {
+    if (full.size() + room < MAX_PATH || full.compare(0, 4, L"\\\\?\\") == 0) return full;
     if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
 
-HANDLE CreateFileBeside(const std::wstring& path, DWORD share, std::wstring& temp) {
+std::wstring FullPathBeside(const wchar_t* path) { return ExtendedPath(FullPathOf(path), 13); }
+
+FileHandle CreateFileBeside(const std::wstring& path, DWORD share, std::wstring& temp) {
     DWORD seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
     for (int attempt = 0; attempt < 16; ++attempt) {
         wchar_t suffix[24];
         wsprintfW(suffix, L".%08lx.tmp", static_cast<unsigned long>(seed + attempt * 7919u));
         temp = StemOf(path) + suffix;
-        HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) return h;
+        FileHandle file(
+            CreateFileW(temp.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) return file;
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     temp.clear();
-    return INVALID_HANDLE_VALUE;
+    return {};
 }
 
 bool MoveBesideOver(const std::wstring& temp, const std::wstring& path) {
@@ -103,7 +95,7 @@ void RemoveStaleBeside(const std::wstring& path) {
     // name is checked again.
     WIN32_FIND_DATAW found;
     FindHandle find(FindFirstFileW((StemOf(path) + L".*.tmp").c_str(), &found));
-    if (find.Get() == INVALID_HANDLE_VALUE) return;
+    if (!find) return;
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     do {
@@ -114,5 +106,5 @@ void RemoveStaleBeside(const std::wstring& path) {
         const std::wstring stale = folder + found.cFileName;
         FileHandle gone(
             CreateFileW(stale.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    } while (FindNextFileW(find.Get(), &found));
+    } while (FindNextFileW(find.get(), &found));
 }

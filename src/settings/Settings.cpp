@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/ProfileExchange.h"
+#include "settings/SaveBeside.h"
 
 static_assert(sizeof(WINDOWPLACEMENT) == 44, "the stored placement record is 44 bytes");
 
@@ -43,18 +44,6 @@ int64_t HistoryKeyNumber(const std::wstring& key) {
 
 bool SameTextIgnoringCase(const wchar_t* a, const wchar_t* b) {
     return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
-}
-
-std::wstring FullPathOf(const wchar_t* path) {
-    wchar_t small[MAX_PATH];
-    DWORD n = GetFullPathNameW(path, MAX_PATH, small, nullptr);
-    if (n > 0 && n < MAX_PATH) return small;
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    DWORD got = GetFullPathNameW(path, n, full.data(), nullptr);
-    if (got == 0 || got >= n) return path;
-    full.resize(got);
-    return full;
 }
 
 bool FileExists(const std::wstring& path) {

@@ -20,12 +20,6 @@ int NumberAt(const wchar_t* text, size_t pos, size_t width) {
     return static_cast<int>(wcstol(part, nullptr, 10));
 }
 
-bool ValidCalendar(int day, int month, int year, int hour, int minute, int second) {
-    if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1) return false;
-    if (day > DaysInMonth(year, month)) return false;
-    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
-}
-
 }  // namespace
 
 void FormatTimeText(OptionTime time, wchar_t* out, int capacity) {
@@ -54,17 +48,8 @@ bool ParseTimeText(const wchar_t* text, OptionTime& time) {
         minute = NumberAt(rest, 3, 2);
         second = NumberAt(rest, 6, 2);
     }
-    if (!ValidCalendar(day, month, year, hour, minute, second)) return false;
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    FILETIME ft;
-    if (!SystemTimeToFileTime(&st, &ft)) return false;
-    time = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    if (!IsValidCalendarTime(year, month, day, hour, minute, second)) return false;
+    time = FileTimeValue(year, month, day, hour, minute, second);
     return true;
 }
 

@@ -60,11 +60,11 @@ TEST(SaveBeside, ASaveRemovesOnlyTheStaleTemporaryFilesOfItsFile) {
         {L"other.cfg.0badc0de.tmp", "another file's", 0, old},
         {L"burrowlantern.cfg.12345678.tmp\\"},  // a folder
     });
-    HANDLE held = CreateFileW(tree.Path(L"burrowlantern.cfg.00000002.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FileHandle held(CreateFileW(tree.Path(L"burrowlantern.cfg.00000002.tmp").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     const bool saved = ReplaceFileContents(tree.Path(L"burrowlantern.cfg").c_str(), "new", 3);
-    CloseHandle(held);
+    held.reset();
     ASSERT_TRUE(saved);
     EXPECT_EQ(tree.Read(L"burrowlantern.cfg"), "new");
     EXPECT_FALSE(Exists(tree.Path(L"burrowlantern.cfg.0badc0de.tmp")));
@@ -77,12 +77,11 @@ TEST(SaveBeside, ASaveRemovesOnlyTheStaleTemporaryFilesOfItsFile) {
     // Nothing else beside it: the save's own temporary file took the file's place.
     int files = 0;
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(tree.Path(L"*").c_str(), &found);
-    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    FindHandle find(FindFirstFileW(tree.Path(L"*").c_str(), &found));
+    ASSERT_TRUE(find);
     do {
         if (found.cFileName[0] != L'.') ++files;
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &found));
     EXPECT_EQ(files, 8);
 }
 
@@ -95,9 +94,9 @@ TEST(SaveBeside, TheFullPathOfALongName) {
     const std::wstring longPath = tree.Path(std::wstring(MAX_PATH - tree.Root().size() - 8, L'n'));
     EXPECT_EQ(FullPathBeside(longPath.c_str()), L"\\\\?\\" + longPath);
     std::wstring temp;
-    HANDLE h = CreateFileBeside(FullPathBeside(longPath.c_str()), 0, temp);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    FileHandle h = CreateFileBeside(FullPathBeside(longPath.c_str()), 0, temp);
+    ASSERT_TRUE(h);
+    h.reset();
     EXPECT_TRUE(MoveBesideOver(temp, FullPathBeside(longPath.c_str())));
     EXPECT_TRUE(Exists(L"\\\\?\\" + longPath));
     DeleteFileW((L"\\\\?\\" + longPath).c_str());

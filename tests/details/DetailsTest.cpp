@@ -11,6 +11,7 @@
 #include "engine/Duplicates.h"
 #include "engine/FileDetails.h"
 #include "engine/SearchEngine.h"
+#include "settings/Handles.h"
 
 using testsupport::NullCallbacks;
 using testsupport::TempTree;
@@ -214,22 +215,20 @@ TEST(EntryModified, ChangeTimeOfFilesAndFolders) {
 
 // The entry-modified time is the change time of the entry: here read through an open handle.
 uint64_t ChangeTimeThroughHandle(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return 0;
+    FileHandle h(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h) return 0;
     FILE_BASIC_INFO info{};
-    uint64_t value = GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) ? info.ChangeTime.QuadPart : 0;
-    CloseHandle(h);
-    return value;
+    return GetFileInformationByHandleEx(h.get(), FileBasicInfo, &info, sizeof info) ? info.ChangeTime.QuadPart : 0;
 }
 
 TEST(EntryModified, SameAsThroughAnOpenHandle) {
     TempTree tree({{L"a.txt", "a"}, {L"empty.bin", ""}, {L"dir\\"}, {L"dir\\sub\\"}, {L"dir\\\u00e9t\u00e9 \u4e2d.txt", "x"},
                    {L"held.txt", "h"}, {L"Mixed Case.TXT", "m"}});
     // A handle that shares neither deletion nor anything but reading and writing.
-    HANDLE held = CreateFileW(tree.Path(L"held.txt").c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FileHandle held(CreateFileW(tree.Path(L"held.txt").c_str(), GENERIC_READ | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     const std::wstring paths[] = {
         tree.Path(L"a.txt"), tree.Path(L"empty.bin"), tree.Path(L"dir"), tree.Path(L"dir\\sub"),
         tree.Path(L"dir\\\u00e9t\u00e9 \u4e2d.txt"), tree.Path(L"held.txt"), tree.Path(L"mixed case.txt"),
@@ -239,16 +238,16 @@ TEST(EntryModified, SameAsThroughAnOpenHandle) {
         SCOPED_TRACE(testsupport::Narrow(path));
         EXPECT_EQ(ReadEntryModifiedTime(path.c_str()), ChangeTimeThroughHandle(path));
     }
-    CloseHandle(held);
+    held.reset();
 
     // After a change to the file's times the two reads still agree.
     std::wstring a = tree.Path(L"a.txt");
     FILETIME old = {1, 1};  // far in the past
-    HANDLE h = CreateFileW(a.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    SetFileTime(h, &old, &old, &old);
-    CloseHandle(h);
+    FileHandle h(CreateFileW(a.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(h);
+    SetFileTime(h.get(), &old, &old, &old);
+    h.reset();
     EXPECT_EQ(ReadEntryModifiedTime(a.c_str()), ChangeTimeThroughHandle(a));
 }
 

@@ -3,6 +3,7 @@
 
 #include "Harness.h"
 #include "engine/FullPath.h"
+#include "settings/Handles.h"
 
 using namespace testsupport;
 
@@ -95,8 +96,8 @@ TEST(DuplicatePass, OneFileReachedTwiceIsNotItsOwnDuplicate) {
 
 TEST(DuplicatePass, UnreadableFileEqualsNothing) {
     TempTree tree({{L"a", "same"}, {L"b", "same"}, {L"c", "same"}});
-    HANDLE held = CreateFileW(tree.Path(L"b").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FileHandle held(CreateFileW(tree.Path(L"b").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     dups::PassRun dupes(kModeDuplicates);
     dupes.CollectTree(tree.Root(), tree.Root());
     dupes.Engine.DuplicatePass();
@@ -105,12 +106,13 @@ TEST(DuplicatePass, UnreadableFileEqualsNothing) {
     unique.Engine.DuplicatePass();
     // Two files named a.txt with identical content, one of them held: non-identical.
     TempTree named({{L"p\\a.txt", "same"}, {L"q\\a.txt", "same"}});
-    HANDLE heldNamed = CreateFileW(named.Path(L"q\\a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FileHandle heldNamed(
+        CreateFileW(named.Path(L"q\\a.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     dups::PassRun names(kModeDuplicateNames, 4);
     names.CollectTree(named.Root(), named.Root());
     names.Engine.DuplicatePass();
-    CloseHandle(heldNamed);
-    CloseHandle(held);
+    heldNamed.reset();
+    held.reset();
     EXPECT_EQ(AllNames(dupes), L"a,c");
     EXPECT_EQ(AllNames(unique), L"b");
     EXPECT_EQ(AllNames(names), L"a.txt,a.txt");
@@ -151,11 +153,11 @@ TEST(DuplicatePass, ReportedEntryIsFetchedAfresh) {
     dups::PassRun run(kModeDuplicates);
     run.CollectTree(tree.Root(), tree.Root());
     // Changed after the walk: the row shows the entry as it is now.
-    HANDLE h = CreateFileW(tree.Path(L"sub\\b.bin").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    FileHandle h(CreateFileW(tree.Path(L"sub\\b.bin").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
     FILETIME t{0x12345678, 0x01D00000};
-    SetFileTime(h, nullptr, nullptr, &t);
-    CloseHandle(h);
+    SetFileTime(h.get(), nullptr, nullptr, &t);
+    h.reset();
     run.Engine.DuplicatePass();
     ASSERT_EQ(run.Calls.Paths.size(), 2u);
     EXPECT_EQ(run.Calls.Paths[1], tree.Path(L"sub") + L"|b.bin");
@@ -208,19 +210,19 @@ TEST(DuplicatePass, ReportedEntryIsTheEntryAsItIsWhenReported) {
         {"read-only", [](const std::wstring& p) { SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_READONLY); }},
         {"hidden", [](const std::wstring& p) { SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_HIDDEN); }},
         {"times", [](const std::wstring& p) {
-             HANDLE h = CreateFileW(p.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+             FileHandle h(
+                 CreateFileW(p.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
              FILETIME c{0x11111111, 0x01C00000}, a{0x22222222, 0x01C00000}, w{0x33333333, 0x01C00000};
-             SetFileTime(h, &c, &a, &w);
-             CloseHandle(h);
+             SetFileTime(h.get(), &c, &a, &w);
          }},
         {"replaced by another file of the same content", [](const std::wstring& p) {
              std::wstring other = p + L".new";
-             HANDLE h = CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+             FileHandle h(CreateFileW(other.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
              DWORD written = 0;
-             WriteFile(h, "same", 4, &written, nullptr);
+             WriteFile(h.get(), "same", 4, &written, nullptr);
              FILETIME w{0x44444444, 0x01C00000};
-             SetFileTime(h, &w, &w, &w);
-             CloseHandle(h);
+             SetFileTime(h.get(), &w, &w, &w);
+             h.reset();
              MoveFileExW(other.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING);
          }},
     };

@@ -6,6 +6,7 @@
 
 #include "../../bench/LiteralDuplicatePass.h"
 #include "Harness.h"
+#include "settings/Handles.h"
 
 using namespace testsupport;
 
@@ -79,15 +80,12 @@ void CollectAll(dups::PassRun& run, const TempTree& tree) {
 }
 
 struct Holder {
-    std::vector<HANDLE> Handles;
+    std::vector<FileHandle> Handles;
     explicit Holder(const std::vector<std::wstring>& paths) {
         for (const auto& p : paths) {
-            HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-            if (h != INVALID_HANDLE_VALUE) Handles.push_back(h);
+            FileHandle h(CreateFileW(p.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+            if (h) Handles.push_back(std::move(h));
         }
-    }
-    ~Holder() {
-        for (HANDLE h : Handles) CloseHandle(h);
     }
 };
 
@@ -106,11 +104,10 @@ TEST(DuplicateEquivalence, HeldFileCannotBeOpenedForComparison) {
     TempTree tree({{L"held.bin", "abc"}});
     Holder held({tree.Path(L"held.bin")});
     ASSERT_EQ(held.Handles.size(), 1u);
-    HANDLE h = CreateFileW(tree.Path(L"held.bin").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+    FileHandle h(CreateFileW(tree.Path(L"held.bin").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(h);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 }
 
 TEST(DuplicateEquivalence, GroupedPassAgreesWithPairwisePass) {

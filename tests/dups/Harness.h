@@ -9,6 +9,7 @@
 #include "TempTree.h"
 #include "engine/Duplicates.h"
 #include "engine/SearchEngine.h"
+#include "settings/Handles.h"
 
 namespace dups {
 
@@ -65,14 +66,14 @@ struct PassRun {
     void CollectTree(const std::wstring& folder, const std::wstring& shownAs) {
         std::vector<std::wstring> files, folders;
         WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return;
+        FindHandle h(FindFirstFileW((folder + L"\\*").c_str(), &fd));
+        if (!h) return;
         do {
             std::wstring name = fd.cFileName;
             if (name == L"." || name == L"..") continue;
             (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? folders : files).push_back(name);
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
+        } while (FindNextFileW(h.get(), &fd));
+        h.reset();
         for (const auto& f : files) Collect(folder, f, shownAs);
         for (const auto& f : folders) {
             Collect(folder, f, shownAs);

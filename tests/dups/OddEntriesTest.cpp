@@ -11,6 +11,7 @@
 #include "TempTree.h"
 #include "engine/FoundFile.h"
 #include "engine/SearchEngine.h"
+#include "settings/Handles.h"
 
 using namespace testsupport;
 
@@ -49,16 +50,15 @@ public:
 private:
     void Index(const std::wstring& folder, const std::wstring& prefix) {
         WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE) return;
+        FindHandle h(FindFirstFileW((L"\\\\?\\" + folder + L"\\*").c_str(), &fd));
+        if (!h) return;
         do {
             std::wstring name = fd.cFileName;
             if (name == L"." || name == L".." || (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
             // A file of two names (a hard link) goes by the first.
             byIndex_.try_emplace(FileIndexOf((folder + L"\\" + name).c_str()), prefix + name);
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Index(folder + L"\\" + name, prefix + name + L"\\");
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
+        } while (FindNextFileW(h.get(), &fd));
     }
 
     std::wstring data_;

@@ -7,6 +7,7 @@
 
 #include "TempTree.h"
 #include "engine/SameContent.h"
+#include "settings/Handles.h"
 
 using namespace testsupport;
 
@@ -85,13 +86,13 @@ TEST(SameContent, FilesThatFailDuringTheSort) {
         }
         for (int victim = 0; victim < 4; ++victim) {
             for (int at = 0; at < 20; ++at) {
-                HANDLE lock = INVALID_HANDLE_VALUE;
+                FileHandle lock;
                 Sorted s = SortFiles(files, [&](int call) {
                     if (call == at)
-                        lock = CreateFileW(files[victim].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                        lock.reset(CreateFileW(files[victim].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
                     return true;
                 });
-                if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+                lock.reset();
                 ASSERT_TRUE(s.Finished);
                 std::vector<int> others;
                 for (int i = 0; i < 4; ++i)

@@ -8,6 +8,7 @@
 
 #include "ProgramRunner.h"
 #include "TempTree.h"
+#include "settings/Handles.h"
 
 using namespace testsupport;
 using namespace e2e;
@@ -31,12 +32,11 @@ protected:
     std::vector<std::wstring> OutputFolder() {
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW(tree.Path(L"out\\*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) return names;
+        FindHandle find(FindFirstFileW(tree.Path(L"out\\*").c_str(), &found));
+        if (!find) return names;
         do {
             if (found.cFileName[0] != L'.') names.push_back(found.cFileName);
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &found));
         return names;
     }
 };
@@ -83,9 +83,9 @@ TEST_F(FailedExport, ExitsWithAnErrorAndLeavesTheEarlierReport) {
 TEST_F(FailedExport, AnEarlierReportInUseStaysAsItWas) {
     // A program that holds the earlier report open for reading alone: the new report
     // cannot take its place.
-    HANDLE reader = CreateFileW(tree.Path(L"out\\report.csv").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    FileHandle reader(CreateFileW(tree.Path(L"out\\report.csv").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
     for (const wchar_t* direct : {L"", L" /SaveDirect"}) {
         const std::wstring arguments = L"/scomma \"" + tree.Path(L"out\\report.csv") + L"\"" + direct + Base();
         RunResult r = RunProgram(exe, arguments, tree.Root());
@@ -94,7 +94,7 @@ TEST_F(FailedExport, AnEarlierReportInUseStaysAsItWas) {
         EXPECT_EQ(tree.Read(L"out\\report.csv"), kEarlier);
         EXPECT_EQ(OutputFolder(), std::vector<std::wstring>{L"report.csv"});
     }
-    CloseHandle(reader);
+    reader.reset();
     // Once it is free, the export replaces it, and says nothing.
     RunResult r = RunProgram(exe, L"/scomma \"" + tree.Path(L"out\\report.csv") + L"\"" + Base(), tree.Root());
     EXPECT_EQ(r.ExitCode, 0u);

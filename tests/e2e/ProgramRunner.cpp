@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "settings/Handles.h"
+
 namespace e2e {
 namespace {
-
-struct Handle {
-    HANDLE h = nullptr;
-    Handle() = default;
-    explicit Handle(HANDLE v) : h(v) {}
-    ~Handle() {
-        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-};
 
 struct BoxSearch {
     DWORD pid;
@@ -88,35 +79,31 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
                      DWORD timeoutMs, bool closedStdout) {
     RunResult result;
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readRaw = nullptr, writeRaw = nullptr, errorReadRaw = nullptr, errorWriteRaw = nullptr;
-    if (!CreatePipe(&readRaw, &writeRaw, &inherit, 1 << 20) ||
-        !CreatePipe(&errorReadRaw, &errorWriteRaw, &inherit, 1 << 16)) {
+    KernelHandle readEnd, writeEnd, errorReadEnd, errorWriteEnd;
+    if (!CreatePipe(readEnd.Put(), writeEnd.Put(), &inherit, 1 << 20) ||
+        !CreatePipe(errorReadEnd.Put(), errorWriteEnd.Put(), &inherit, 1 << 16)) {
         result.StartFailure = "CreatePipe: " + std::to_string(GetLastError());
         return result;
     }
-    Handle readEnd(readRaw), writeEnd(writeRaw), errorReadEnd(errorReadRaw), errorWriteEnd(errorWriteRaw);
-    SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errorReadEnd.h, HANDLE_FLAG_INHERIT, 0);
-    if (closedStdout) {
-        CloseHandle(readEnd.h);
-        readEnd.h = nullptr;
-    }
-    Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errorReadEnd.get(), HANDLE_FLAG_INHERIT, 0);
+    if (closedStdout) readEnd.reset();
+    KernelHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr));
 
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = nul.h;
-    si.hStdOutput = writeEnd.h;
-    si.hStdError = errorWriteEnd.h;
+    si.hStdInput = nul.get();
+    si.hStdOutput = writeEnd.get();
+    si.hStdError = errorWriteEnd.get();
     std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
     PROCESS_INFORMATION pi{};
     // The job ends the child (and anything it started) however the test ends.
-    Handle job(CreateJobObjectW(nullptr, nullptr));
+    KernelHandle job(CreateJobObjectW(nullptr, nullptr));
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (job.h) SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    if (job) SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits));
     // Under Wine a new process now and then dies in the loader before any of its own code
     // runs, and CreateProcess reports ERROR_INTERNAL_ERROR; the program never started, so
     // starting it again is the same run.
@@ -133,47 +120,45 @@ RunResult RunProgram(const std::wstring& exe, const std::wstring& arguments, con
         std::fprintf(stderr, "note: the program did not start (error %lu); starting it again\n", error);
         Sleep(100 * attempt);
     }
-    Handle process(pi.hProcess), thread(pi.hThread);
-    if (job.h) AssignProcessToJobObject(job.h, process.h);
-    ResumeThread(thread.h);
-    CloseHandle(writeEnd.h);  // only the child holds the write ends now
-    writeEnd.h = nullptr;
-    CloseHandle(errorWriteEnd.h);
-    errorWriteEnd.h = nullptr;
+    KernelHandle process(pi.hProcess), thread(pi.hThread);
+    if (job) AssignProcessToJobObject(job.get(), process.get());
+    ResumeThread(thread.get());
+    writeEnd.reset();  // only the child holds the write ends now
+    errorWriteEnd.reset();
 
     // Polling instead of reading to the end: a helper process that Wine starts on the
     // child's behalf may inherit the pipe and keep it open after the child is gone.
     DWORD start = GetTickCount();
     BoxSearch search{pi.dwProcessId, &result.Boxes, {}};
     std::vector<char> chunk(1 << 16);
-    auto drain = [&chunk](HANDLE pipe, std::string& into) {
+    auto drain = [&chunk](const KernelHandle& pipe, std::string& into) {
         DWORD avail = 0;
-        while (pipe && PeekNamedPipe(pipe, nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
+        while (pipe && PeekNamedPipe(pipe.get(), nullptr, 0, nullptr, &avail, nullptr) && avail > 0) {
             DWORD got = 0;
             DWORD want = std::min<DWORD>(avail, static_cast<DWORD>(chunk.size()));
-            if (!ReadFile(pipe, chunk.data(), want, &got, nullptr) || got == 0) break;
+            if (!ReadFile(pipe.get(), chunk.data(), want, &got, nullptr) || got == 0) break;
             into.append(chunk.data(), got);
         }
     };
     for (;;) {
-        drain(readEnd.h, result.Stdout);
-        drain(errorReadEnd.h, result.Stderr);
-        if (WaitForSingleObject(process.h, 0) == WAIT_OBJECT_0) {
+        drain(readEnd, result.Stdout);
+        drain(errorReadEnd, result.Stderr);
+        if (WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0) {
             // Drain what the child wrote just before it ended.
-            drain(readEnd.h, result.Stdout);
-            drain(errorReadEnd.h, result.Stderr);
+            drain(readEnd, result.Stdout);
+            drain(errorReadEnd, result.Stderr);
             break;
         }
         EnumWindows(CloseChildBoxes, reinterpret_cast<LPARAM>(&search));
         if (GetTickCount() - start > timeoutMs) {
             result.TimedOut = true;
-            TerminateProcess(process.h, 0xDEAD);
-            WaitForSingleObject(process.h, 5000);
+            TerminateProcess(process.get(), 0xDEAD);
+            WaitForSingleObject(process.get(), 5000);
             break;
         }
-        WaitForSingleObject(process.h, 5);
+        WaitForSingleObject(process.get(), 5);
     }
-    if (!GetExitCodeProcess(process.h, &result.ExitCode))
+    if (!GetExitCodeProcess(process.get(), &result.ExitCode))
         result.StartFailure = "GetExitCodeProcess: " + std::to_string(GetLastError());
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include "TempTree.h"
 #include "engine/FullPath.h"
+#include "settings/Handles.h"
 
 using testsupport::TempTree;
 
@@ -51,11 +52,10 @@ TEST(VerbatimPath, OpensNamesThePlainFormMisreads) {
     const std::wstring odd[] = {L"report.txt.", L"aux.txt", L"trail "};
     for (const std::wstring& name : odd) {
         const std::wstring path = VerbatimPath((tree.Root() + L"\\" + name).c_str());
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) GTEST_SKIP() << "this system cannot make " << testsupport::Narrow(name);
+        FileHandle h(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        if (!h) GTEST_SKIP() << "this system cannot make " << testsupport::Narrow(name);
         DWORD written = 0;
-        ASSERT_TRUE(WriteFile(h, name.c_str(), 2, &written, nullptr));
-        CloseHandle(h);
+        ASSERT_TRUE(WriteFile(h.get(), name.c_str(), 2, &written, nullptr));
     }
     EXPECT_EQ(tree.Read(L"report.txt"), "plain");
     for (const std::wstring& name : odd) {

@@ -6,6 +6,7 @@
 
 #include "WalkTestSupport.h"
 #include "engine/FolderWalk.h"
+#include "settings/Handles.h"
 
 using namespace testsupport;
 using Log = std::vector<std::wstring>;
@@ -372,9 +373,8 @@ TEST(Walk, LongPathsUpToTheEnumerationLimit) {
     std::wstring over = deep + L"\\" + std::wstring(322 - deep.size(), L'o');  // 323 characters
     ASSERT_EQ(over.size(), 323u);
     CreateDirectoryW((L"\\\\?\\" + over).c_str(), nullptr);
-    HANDLE h = CreateFileW((L"\\\\?\\" + deep + L"\\f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
+    ASSERT_TRUE(FileHandle(
+        CreateFileW((L"\\\\?\\" + deep + L"\\f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
     std::wstring exact = deep + L"\\" + std::wstring(321 - deep.size(), L'e');  // 322 characters
     CreateDirectoryW((L"\\\\?\\" + exact).c_str(), nullptr);
 

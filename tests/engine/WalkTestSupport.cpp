@@ -1,4 +1,5 @@
 #include "WalkTestSupport.h"
+#include "settings/Handles.h"
 
 #include <cwchar>
 #include <memory>
@@ -83,8 +84,7 @@ bool RunUnix(const wchar_t* program, const std::wstring& arguments) {
     if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return false;
     // The handle of a Unix process cannot be waited for: the caller polls for the outcome.
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    KernelHandle thread(pi.hThread), process(pi.hProcess);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "TempTree.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/Strings.h"
+#include "settings/Handles.h"
 
 using namespace testsupport;
 
@@ -53,7 +54,7 @@ TEST(GetText, TableHoldsExactly106Entries) {
 // Threads asking for the same new entries at once each get the one cached text.
 TEST(GetText, ThreadsShareOneEntryPerNumber) {
     struct Job {
-        HANDLE start;
+        HANDLE start;  // lent by the test
         std::vector<const wchar_t*> texts;
         static DWORD WINAPI Run(void* self) {
             Job& job = *static_cast<Job*>(self);
@@ -64,18 +65,18 @@ TEST(GetText, ThreadsShareOneEntryPerNumber) {
             return 0;
         }
     };
-    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    KernelHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     Job jobs[4];
-    HANDLE threads[4];
+    KernelHandle threads[4];
+    HANDLE waited[4];
     for (int i = 0; i < 4; ++i) {
-        jobs[i].start = start;
-        threads[i] = CreateThread(nullptr, 0, &Job::Run, &jobs[i], 0, nullptr);
+        jobs[i].start = start.get();
+        threads[i].reset(CreateThread(nullptr, 0, &Job::Run, &jobs[i], 0, nullptr));
+        waited[i] = threads[i].get();
     }
     Sleep(50);
-    SetEvent(start);
-    WaitForMultipleObjects(4, threads, TRUE, INFINITE);
-    CloseHandle(start);
-    for (HANDLE thread : threads) CloseHandle(thread);
+    SetEvent(start.get());
+    WaitForMultipleObjects(4, waited, TRUE, INFINITE);
     for (const Job& job : jobs) {
         ASSERT_EQ(job.texts.size(), 50u * 15u);
         for (size_t i = 0; i < job.texts.size(); ++i) {

@@ -29,6 +29,45 @@ std::string Package(const std::vector<std::pair<std::string, std::string>>& part
     return zip.Build();
 }
 
+// A part holding piece `repeat` times, deflated without compressing it all, that says it
+// inflates to declared bytes (-1: its true size).
+ZipWriter::Entry RepeatedPart(const std::string& name, const std::string& piece, size_t repeat,
+                              int64_t declared = -1) {
+    ZipWriter::Entry part;
+    part.name = name;
+    part.raw = true;
+    part.data = ZipWriter::RepeatedDeflate(piece, repeat);
+    part.declaredSize = declared >= 0 ? declared : static_cast<int64_t>(piece.size() * repeat);
+    return part;
+}
+
+// A package of `copies` directory entries of one part: each with a copy of its data, or
+// all pointing at the first one's data.
+std::string Copies(const ZipWriter::Entry& part, int copies, bool sharedData) {
+    ZipWriter zip;
+    zip.Add(part);
+    for (int i = 1; i < copies; ++i) {
+        ZipWriter::Entry again = part;
+        if (sharedData) again.sharesDataOf = 0;
+        zip.Add(again);
+    }
+    return zip.Build();
+}
+
+// One megabyte of text in a run.
+const std::string& Chunk() {
+    static const std::string chunk = "<w:t>" + std::string(1 << 20, 'a') + "</w:t>";
+    return chunk;
+}
+
+// A document part that really inflates to 300 MiB and says so, beside a small one.
+std::string HonestBomb() {
+    ZipWriter zip;
+    zip.Add(RepeatedPart("word/document.xml", Chunk(), 300));
+    zip.Add("word/sub/document.xml", "<w:t>small</w:t>");
+    return zip.Build();
+}
+
 struct NoticeLog : NoticeSink {
     std::vector<std::wstring> Lines;
     void FileNotSearchedWhole(const Notice& notice) override { Lines.push_back(NoticeText(notice)); }
@@ -246,27 +285,14 @@ TEST_F(ContentTest, DamagedPackages) {
 }
 
 TEST_F(ContentTest, PackageBombs) {
-    const std::string chunk = "<w:t>" + std::string(1 << 20, 'a') + "</w:t>";
-
     // A part that really inflates to 300 MiB, and says so: it is not read at all.
-    ZipWriter honest;
-    ZipWriter::Entry big;
-    big.name = "word/document.xml";
-    big.raw = true;
-    big.data = ZipWriter::RepeatedDeflate(chunk, 300);
-    big.declaredSize = static_cast<int64_t>(chunk.size()) * 300;
-    honest.Add(big);
-    honest.Add("word/sub/document.xml", "<w:t>small</w:t>");
-    tree.Write(L"honest.docx", honest.Build());
+    tree.Write(L"honest.docx", HonestBomb());
     std::wstring text;
     ASSERT_TRUE(PartText(tree.Path(L"honest.docx").c_str(), "document.xml", text));
     EXPECT_EQ(text, L"small");
 
     // The same data claiming 1,000 bytes: exactly 1,000 bytes are inflated.
-    ZipWriter liar;
-    big.declaredSize = 1000;
-    liar.Add(big);
-    tree.Write(L"liar.docx", liar.Build());
+    tree.Write(L"liar.docx", Copies(RepeatedPart("word/document.xml", Chunk(), 300, 1000), 1, false));
     text.clear();
     ASSERT_TRUE(PartText(tree.Path(L"liar.docx").c_str(), "document.xml", text));
     EXPECT_EQ(text, std::wstring(1000 - 5, L'a'));
@@ -275,32 +301,17 @@ TEST_F(ContentTest, PackageBombs) {
     // small): reading stops once 256 MiB were inflated, and the package yields no text.
     std::string tags;
     for (int i = 0; i < (1 << 18); ++i) tags += "<a/>";
-    auto overlapping = [&](const std::string& name, const std::string& piece, size_t repeat, int copies) {
-        ZipWriter zip;
-        ZipWriter::Entry part;
-        part.name = name;
-        part.raw = true;
-        part.data = ZipWriter::RepeatedDeflate(piece, repeat);
-        part.declaredSize = static_cast<int64_t>(piece.size() * repeat);
-        zip.Add(part);
-        for (int i = 1; i < copies; ++i) {
-            ZipWriter::Entry again = part;
-            again.sharesDataOf = 0;
-            zip.Add(again);
-        }
-        return zip.Build();
-    };
-    tree.Write(L"overlap.docx", overlapping("word/document.xml", tags, 60, 200));
+    tree.Write(L"overlap.docx", Copies(RepeatedPart("word/document.xml", tags, 60), 200, true));
     text.clear();
     EXPECT_FALSE(PartText(tree.Path(L"overlap.docx").c_str(), "document.xml", text));
 
     // Two parts whose text together passes 64 Mi characters: no text either.
-    tree.Write(L"wordy.docx", overlapping("word/document.xml", chunk, 40, 2));
+    tree.Write(L"wordy.docx", Copies(RepeatedPart("word/document.xml", Chunk(), 40), 2, true));
     text.clear();
     EXPECT_FALSE(PartText(tree.Path(L"wordy.docx").c_str(), "document.xml", text));
 
     // A workbook giving up is not found.
-    tree.Write(L"overlap.xlsx", overlapping("xl/worksheets/sheet1.xml", chunk, 40, 2));
+    tree.Write(L"overlap.xlsx", Copies(RepeatedPart("xl/worksheets/sheet1.xml", Chunk(), 40), 2, true));
     Use({kContainsText, L"aaaa"});
     EXPECT_FALSE(Test(L"overlap.xlsx"));
 }
@@ -334,29 +345,11 @@ TEST(OfficeText, EveryDamagedByteAndEveryCut) {
 TEST_F(ContentTest, BoundsThatLeaveAPackageUnsearchedAreTold) {
     NoticeLog log;
     engine.Notices = &log;
-    const std::string chunk = "<w:t>" + std::string(1 << 20, 'a') + "</w:t>";
 
     // A part that says it inflates to 300 MiB is not read; the small one is.
-    ZipWriter honest;
-    ZipWriter::Entry big;
-    big.name = "word/document.xml";
-    big.raw = true;
-    big.data = ZipWriter::RepeatedDeflate(chunk, 300);
-    big.declaredSize = static_cast<int64_t>(chunk.size()) * 300;
-    honest.Add(big);
-    honest.Add("word/sub/document.xml", "<w:t>small</w:t>");
-    tree.Write(L"honest.docx", honest.Build());
-
+    tree.Write(L"honest.docx", HonestBomb());
     // Two parts whose text together passes 64 Mi characters.
-    ZipWriter wordy;
-    ZipWriter::Entry part;
-    part.name = "word/document.xml";
-    part.raw = true;
-    part.data = ZipWriter::RepeatedDeflate(chunk, 40);
-    part.declaredSize = static_cast<int64_t>(chunk.size()) * 40;
-    wordy.Add(part);
-    wordy.Add(part);
-    tree.Write(L"wordy.docx", wordy.Build());
+    tree.Write(L"wordy.docx", Copies(RepeatedPart("word/document.xml", Chunk(), 40), 2, false));
 
     // The document part after 100,000 other entries. The entry count says 65,535, which
     // readers take as "more than a 16-bit count holds".

@@ -9,6 +9,7 @@
 #include "results/ErrorBox.h"
 #include "results/Format.h"
 #include "results/ReportWriter.h"
+#include "settings/Handles.h"
 
 using namespace resultstest;
 using testsupport::ReadFileBytes;
@@ -163,29 +164,29 @@ TEST_F(ReportTest, LargeOutputPassesThroughTheBuffer) {
 }
 
 TEST_F(ReportTest, StandardOutputThroughAPipeAndAFile) {
-    HANDLE read, write;
-    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 1 << 20));
+    KernelHandle read, write;
+    ASSERT_TRUE(CreatePipe(read.Put(), write.Put(), nullptr, 1 << 20));
     HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, write);
+    SetStdHandle(STD_OUTPUT_HANDLE, write.get());
     bool ok = list.SaveAllRows(L"", kFormatComma);
     SetStdHandle(STD_OUTPUT_HANDLE, saved);
-    CloseHandle(write);  // the writer leaves standard output open: close it here
+    write.reset();  // the writer leaves standard output open: close it here
     std::string got;
     char buffer[4096];
     DWORD n;
-    while (ReadFile(read, buffer, sizeof(buffer), &n, nullptr) && n) got.append(buffer, n);
-    CloseHandle(read);
+    while (ReadFile(read.get(), buffer, sizeof(buffer), &n, nullptr) && n) got.append(buffer, n);
+    read.reset();
     EXPECT_TRUE(ok);
     EXPECT_EQ(got, "\"a,b.txt\",\"1,536\",txt\r\n\"say \"\"hi\"\".txt\",0,txt\r\n?O\r\nx,5,\r\n");
 
     std::wstring path = tree.Path(L"stdout.txt");
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
-    SetStdHandle(STD_OUTPUT_HANDLE, file);
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr));
+    SetStdHandle(STD_OUTPUT_HANDLE, file.get());
     ok = list.BeginStream(nullptr, kFormatTabDelimited);
     AddFile(list, {L"streamed", L"C:\\"});
     list.EndStream();
     SetStdHandle(STD_OUTPUT_HANDLE, saved);
-    CloseHandle(file);
+    file.reset();
     EXPECT_TRUE(ok);
     EXPECT_EQ(ReadFileBytes(path), Utf16Bytes(L"streamed\t0\t\t\r\n", true));
     EXPECT_TRUE(ErrorLog::Codes().empty());
@@ -241,13 +242,12 @@ TEST_F(ReportTest, TargetThatCannotBeCreated) {
 std::vector<std::wstring> Beside(const TempTree& tree) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(tree.Path(L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    FindHandle find(FindFirstFileW(tree.Path(L"*").c_str(), &found));
+    if (!find) return names;
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L".." && name != L"out.txt") names.push_back(name);
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &found));
     return names;
 }
 
@@ -278,10 +278,10 @@ TEST_F(ReportTest, AReportTakesItsNameOnlyWhenComplete) {
     // not let it be replaced) is dropped; the earlier one stays as it was.
     ASSERT_TRUE(list.BeginStream(path.c_str(), kFormatComma));
     list.StreamRow(*list.StoredRow(0));
-    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    FileHandle reader(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(reader);
     EXPECT_FALSE(list.EndStream());
-    CloseHandle(reader);
+    reader.reset();
     EXPECT_NE(list.OutputError(), 0u);
     EXPECT_TRUE(ReadFileBytes(path) == complete);
     EXPECT_EQ(Beside(tree), std::vector<std::wstring>{L"out.txt.bak"});
@@ -303,10 +303,10 @@ TEST_F(ReportTest, AReportTakesItsNameOnlyWhenComplete) {
 TEST_F(ReportTest, AReportOverAFileThatCannotBeReplacedFailsAtOnce) {
     const std::wstring path = tree.Path(L"out.txt");
     tree.Add({L"out.txt", "earlier report"});
-    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    FileHandle writer(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
     EXPECT_FALSE(list.SaveAllRows(path.c_str(), kFormatComma));
-    CloseHandle(writer);
+    writer.reset();
     ASSERT_EQ(ErrorLog::Codes().size(), 1u);
     EXPECT_EQ(ErrorLog::Codes()[0], static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(list.OutputError(), static_cast<unsigned long>(ERROR_SHARING_VIOLATION));
@@ -321,14 +321,14 @@ TEST_F(ReportTest, WriteFailureIsReportedOnce) {
     for (int i = 0; i < 3000; ++i) AddFile(list, {L"row " + std::to_wstring(i), L"C:\\X", 1});
     for (int format : {kFormatTabDelimited, kFormatComma}) {
         ErrorLog::Codes().clear();
-        HANDLE read, write;
-        ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
-        CloseHandle(read);  // nobody reads: every write fails
+        KernelHandle read, write;
+        ASSERT_TRUE(CreatePipe(read.Put(), write.Put(), nullptr, 0));
+        read.reset();  // nobody reads: every write fails
         HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
-        SetStdHandle(STD_OUTPUT_HANDLE, write);
+        SetStdHandle(STD_OUTPUT_HANDLE, write.get());
         bool ok = list.SaveAllRows(L"", format);
         SetStdHandle(STD_OUTPUT_HANDLE, saved);
-        CloseHandle(write);
+        write.reset();
         EXPECT_FALSE(ok);
         ASSERT_EQ(ErrorLog::Codes().size(), 1u) << "format " << format;
         EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)

@@ -54,7 +54,7 @@ TEST(Handles, KernelHandleClosesOnceAndNotWhatItReleased) {
         EXPECT_FALSE(owner);
     }
     EXPECT_TRUE(IsOpen(raw));
-    CloseHandle(raw);
+    CloseHandle(raw);  // release() handed it back to the caller
 
     // reset() closes the old handle at once and keeps the new one.
     HANDLE a = CreateEventW(nullptr, TRUE, FALSE, nullptr), b = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "settings/Handles.h"
 
 namespace testsupport {
 namespace {
@@ -27,10 +28,7 @@ std::string WineUnixName(const std::wstring& path) {
 
 bool Listed(const std::wstring& path) {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(Verbatim(path).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    FindClose(find);
-    return true;
+    return static_cast<bool>(FindHandle(FindFirstFileW(Verbatim(path).c_str(), &data)));
 }
 
 // Wine starts a Unix program given by its Windows path. Its process handle tells
@@ -47,16 +45,15 @@ bool RunUnix(const char* program, const std::vector<std::string>& arguments, con
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    KernelHandle thread(process.hThread), child(process.hProcess);
     for (int i = 0; i < 200 && !done(); ++i) Sleep(50);
     return done();
 }
 
 void RemoveVerbatim(const std::wstring& folder) {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(Verbatim(folder + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
+    FindHandle find(FindFirstFileW(Verbatim(folder + L"\\*").c_str(), &data));
+    if (find) {
         do {
             std::wstring name = data.cFileName;
             if (name == L"." || name == L"..") continue;
@@ -69,8 +66,8 @@ void RemoveVerbatim(const std::wstring& folder) {
                 RemoveDirectoryW(Verbatim(full).c_str());
             else
                 DeleteFileW(Verbatim(full).c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
+        } while (FindNextFileW(find.get(), &data));
+        find.reset();
     }
     RemoveDirectoryW(Verbatim(folder).c_str());
 }
@@ -111,12 +108,10 @@ bool OddTree::Add(const std::wstring& relative, const std::string& bytes) {
         if (full[i] == L'\\') CreateDirectoryW(Verbatim(full.substr(0, i)).c_str(), nullptr);
     }
     if (!relative.empty() && relative.back() == L'\\') return Listed(full.substr(0, full.size() - 1));
-    HANDLE file = CreateFileW(Verbatim(full).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    FileHandle file(CreateFileW(Verbatim(full).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    if (!file) return false;
     DWORD written = 0;
-    bool ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok;
+    return bytes.empty() || WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 bool OddTree::AddHardLink(const std::wstring& relative, const std::wstring& existing) {

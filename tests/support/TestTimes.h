@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "settings/Calendar.h"
+
 namespace testsupport {
 
 inline uint64_t ToValue(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
@@ -14,17 +16,8 @@ inline FILETIME ToFileTime(uint64_t value) { return FILETIME{static_cast<DWORD>(
 
 // A calendar time as a FILETIME value, without any zone conversion.
 inline uint64_t FileTimeOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    st.wHour = static_cast<WORD>(hour);
-    st.wMinute = static_cast<WORD>(minute);
-    st.wSecond = static_cast<WORD>(second);
-    st.wMilliseconds = static_cast<WORD>(ms);
-    FILETIME ft{};
-    EXPECT_TRUE(SystemTimeToFileTime(&st, &ft)) << year << "-" << month << "-" << day;
-    return ToValue(ft);
+    EXPECT_TRUE(IsValidCalendarTime(year, month, day, hour, minute, second, ms)) << year << "-" << month << "-" << day;
+    return FileTimeValue(year, month, day, hour, minute, second, ms);
 }
 
 // Eastern time: UTC-5, daylight saving UTC-4 from the second Sunday of March to the

@@ -38,6 +38,32 @@ std::vector<TreeItem> FilesIn(int folders, int perFolder) {
     return items;
 }
 
+// The arguments of a search of the whole tree that starts with the window, then more.
+std::vector<std::wstring> SearchOfTree(const TempTree& tree, std::initializer_list<std::wstring> more = {}) {
+    std::vector<std::wstring> arguments{L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"};
+    arguments.insert(arguments.end(), more);
+    return arguments;
+}
+
+// "WinPos=" with a stored placement, as a line of a settings file.
+std::string WinPosLine(UINT showCmd, const RECT& normal) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    placement.showCmd = showCmd;
+    placement.rcNormalPosition = normal;
+    return "WinPos=" + testsupport::Narrow(FormatByteValue(&placement, sizeof(placement))) + "\r\n";
+}
+
+// The window's place on the screen and its size.
+void ExpectPlace(HWND window, LONG left, LONG top, LONG width, LONG height) {
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, left);
+    EXPECT_EQ(r.top, top);
+    EXPECT_EQ(r.right - r.left, width);
+    EXPECT_EQ(r.bottom - r.top, height);
+}
+
 // A main window as the start-up makes it, with its settings file in the test's folder.
 struct Window {
     TempTree& tree;
@@ -45,7 +71,7 @@ struct Window {
     StringList arguments;
     std::unique_ptr<MainWindow> main;
 
-    Window(TempTree& t, std::initializer_list<std::wstring> args, const std::wstring& settings = L"settings.cfg")
+    Window(TempTree& t, const std::vector<std::wstring>& args, const std::wstring& settings = L"settings.cfg")
         : tree(t) {
         for (const auto& a : args) arguments.Append(a.c_str());
         main = std::make_unique<MainWindow>(options, arguments);
@@ -100,7 +126,7 @@ bool QuitPosted() {
 
 TEST(MainWindow, StartSearchShowsExactlyTheRowsTheExportGivesAndTheStatus) {
     TempTree tree(FilesIn(3, 7));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1", L"/RetrieveFileOwner", L"0"});
+    Window window(tree, SearchOfTree(tree, {L"/RetrieveFileOwner", L"0"}));
     ASSERT_TRUE(window.Create());
     window.FinishSearches();
 
@@ -163,7 +189,7 @@ TEST(MainWindow, SummaryModeShowsTheSummaryListAndCountsFolders) {
 
 TEST(MainWindow, EscapeStopsTheSearchKeepsTheRowsFoundAndRestoresTheMenu) {
     TempTree tree(FilesIn(20, 60));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    Window window(tree, SearchOfTree(tree));
     ASSERT_TRUE(window.Create());
     window.RunStartMessage();
     // Escape goes to the list, which has the focus: the search's pump sees it.
@@ -179,7 +205,7 @@ TEST(MainWindow, EscapeStopsTheSearchKeepsTheRowsFoundAndRestoresTheMenu) {
 
 TEST(MainWindow, StopFromTheMenuEndsTheSearch) {
     TempTree tree(FilesIn(20, 60));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    Window window(tree, SearchOfTree(tree));
     ASSERT_TRUE(window.Create());
     window.RunStartMessage();
     PostMessageW(window.main->Handle(), WM_COMMAND, 40024, 0);
@@ -189,7 +215,7 @@ TEST(MainWindow, StopFromTheMenuEndsTheSearch) {
 
 TEST(MainWindow, ClosingDuringASearchIsRefused) {
     TempTree tree(FilesIn(5, 20));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    Window window(tree, SearchOfTree(tree));
     ASSERT_TRUE(window.Create());
     window.RunStartMessage();
     PostMessageW(window.main->Handle(), WM_CLOSE, 0, 0);
@@ -200,7 +226,7 @@ TEST(MainWindow, ClosingDuringASearchIsRefused) {
 
 TEST(MainWindow, ASearchAskedForDuringASearchBecomesARestart) {
     TempTree tree(FilesIn(10, 30));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    Window window(tree, SearchOfTree(tree));
     ASSERT_TRUE(window.Create());
     window.RunStartMessage();
     // Both would run a search inside the running one on the same list.
@@ -250,7 +276,7 @@ TEST(MainWindow, TheEndOfASessionSavesTheSettingsOnce) {
 
 TEST(MainWindow, TheSessionEndingDuringASearchStopsItAndClosesAfterIt) {
     TempTree tree(FilesIn(20, 60));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    Window window(tree, SearchOfTree(tree));
     HWND handle = window.Create();
     ASSERT_TRUE(handle);
     window.RunStartMessage();
@@ -274,36 +300,23 @@ TEST(MainWindow, ThePlacementIsSavedAtExitAndRestoredAtTheNextStart) {
     EXPECT_NE(tree.Read(L"settings.cfg").find(testsupport::Utf16Bytes(L"WinPos=")), std::string::npos);
     Window again(tree, {});
     ASSERT_TRUE(again.Create());
-    RECT r;
-    GetWindowRect(again.main->Handle(), &r);
-    EXPECT_EQ(r.left, 50);
-    EXPECT_EQ(r.top, 60);
-    EXPECT_EQ(r.right - r.left, 700);
-    EXPECT_EQ(r.bottom - r.top, 500);
+    ExpectPlace(again.main->Handle(), 50, 60, 700, 500);
 }
 
 TEST(MainWindow, DamagedSettingsOpenTheWindowAtItsCreationPlace) {
-    WINDOWPLACEMENT offScreen{};
-    offScreen.length = sizeof(offScreen);
-    offScreen.showCmd = SW_SHOWNORMAL;
-    offScreen.rcNormalPosition = RECT{5000, 4000, 5600, 4400};
     int16_t columns[2 * kFileColumnCount];
     for (int id = 0; id < kFileColumnCount; ++id) {
         columns[2 * id] = static_cast<int16_t>(id % 2 ? -5 : 30000);  // widths no column can have
         columns[2 * id + 1] = static_cast<int16_t>(id);
     }
-    std::string settings = "[General]\r\nWinPos=" + testsupport::Narrow(FormatByteValue(&offScreen, sizeof(offScreen))) +
-                           "\r\nColumns=" + testsupport::Narrow(FormatByteValue(columns, sizeof(columns))) +
+    // A place off every screen.
+    std::string settings = "[General]\r\n" + WinPosLine(SW_SHOWNORMAL, RECT{5000, 4000, 5600, 4400}) +
+                           "Columns=" + testsupport::Narrow(FormatByteValue(columns, sizeof(columns))) +
                            "\r\nShowGridLines=1\r\n\x01\xff garbage line\r\n[Broken\r\n=\r\n";
     TempTree tree({{L"settings.cfg", settings}});
     Window window(tree, {});
     ASSERT_TRUE(window.Create());
-    RECT r;
-    GetWindowRect(window.main->Handle(), &r);
-    EXPECT_EQ(r.left, 0);
-    EXPECT_EQ(r.top, 0);
-    EXPECT_EQ(r.right - r.left, 640);
-    EXPECT_EQ(r.bottom - r.top, 480);
+    ExpectPlace(window.main->Handle(), 0, 0, 640, 480);
     EXPECT_EQ(window.main->StartShowCommand(), SW_SHOW);
     HWND view = window.Child(259);
     for (int id = 0; id < kFileColumnCount; ++id) {
@@ -327,12 +340,7 @@ TEST(MainWindow, AConfigurationFileThatDoesNotExistLosesNoSettings) {
 }
 
 TEST(MainWindow, AMaximizedPlacementShowsTheWindowMaximized) {
-    WINDOWPLACEMENT maximized{};
-    maximized.length = sizeof(maximized);
-    maximized.showCmd = SW_SHOWMAXIMIZED;
-    maximized.rcNormalPosition = RECT{20, 30, 620, 430};
-    TempTree tree({{L"settings.cfg",
-                    "[General]\r\nWinPos=" + testsupport::Narrow(FormatByteValue(&maximized, sizeof(maximized))) + "\r\n"}});
+    TempTree tree({{L"settings.cfg", "[General]\r\n" + WinPosLine(SW_SHOWMAXIMIZED, RECT{20, 30, 620, 430})}});
     Window window(tree, {});
     ASSERT_TRUE(window.Create());
     EXPECT_EQ(window.main->StartShowCommand(), SW_SHOWMAXIMIZED);
@@ -341,7 +349,7 @@ TEST(MainWindow, AMaximizedPlacementShowsTheWindowMaximized) {
 
 TEST(MainWindow, SelectingManyRowsRefreshesTheStatusOnce) {
     TempTree tree(FilesIn(4, 50));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    Window window(tree, SearchOfTree(tree));
     ASSERT_TRUE(window.Create());
     window.FinishSearches();
     PostMessageW(window.main->Handle(), WM_COMMAND, 40007, 0);  // Select All
@@ -361,7 +369,7 @@ TEST(MainWindow, SelectingManyRowsRefreshesTheStatusOnce) {
 
 TEST(MainWindow, AFaultInAMessageHandledDuringTheSearchIsReportedAndTheSearchGoesOn) {
     TempTree tree(FilesIn(10, 30));
-    Window window(tree, {L"/BaseFolder", tree.Root(), L"/StartSearch", L"1"});
+    Window window(tree, SearchOfTree(tree));
     ASSERT_TRUE(window.Create());
     static int reports;
     reports = 0;
