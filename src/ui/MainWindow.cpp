@@ -7,10 +7,13 @@
 
 #include "resources/resource.h"
 #include "settings/CommandLine.h"
+#include "ui/ColumnSettingsDialog.h"
 #include "ui/DialogBase.h"
+#include "ui/DragOut.h"
 #include "ui/Dpi.h"
 #include "ui/MainMessages.h"
 #include "ui/Placement.h"
+#include "ui/ShellItemMenu.h"
 #include "ui/Translation.h"
 
 namespace {
@@ -113,8 +116,9 @@ void MainWindow::OnCreate() {
         PostMessageW(window_, MSG_SHOW_OPTIONS, 0, 0);
     if (Options.History.WildcardMRU.Count() == 0) Options.History.WildcardMRU.Append(L"*");
     if (Options.History.FolderWildcardMRU.Count() == 0) Options.History.FolderWildcardMRU.Append(L"*");
-    // The clipboard-viewer chain is joined with the Explorer cut (which needs to see the
-    // clipboard change to forget its cut files); the timer serves that cut's check.
+    // The Explorer cut forgets its files when someone else changes the clipboard; the
+    // timer serves the cut's check.
+    JoinClipboardChain(window_, clipboard_);
     SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
     // The Search Options dialog, once it exists, takes "MinimizeRestoreWindows" from the
     // live record when it is created (it minimizes and restores with this window).
@@ -232,7 +236,13 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CONTEXTMENU: {
             HWND from = reinterpret_cast<HWND>(wParam);
-            if (files_ && (from == files_->View.Handle() || from == summary_->View.Handle())) ShowListContextMenu();
+            if (files_ && (from == files_->View.Handle() || from == summary_->View.Handle())) {
+                FileOpsContext ops = Ops();
+                if (!searching_ && WantsShellMenu(ops))
+                    ShowShellMenuForSelection(ops);
+                else
+                    ShowListContextMenu();
+            }
             break;
         }
         case WM_SYSCOMMAND:
@@ -244,9 +254,20 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_TIMER:
-            // Timer 1: the check whether files cut for Explorer were pasted elsewhere,
-            // run while a cut is pending; the Explorer cut does not exist yet.
+            if (wParam == kCutCheckTimer && cutPending_ && files_ && !searching_) {
+                FileOpsContext ops = Ops();
+                CheckCutFiles(ops, cutPending_);
+            }
             break;
+        case WM_CHANGECBCHAIN:
+            OnChangeClipboardChain(clipboard_, wParam, lParam);
+            return 0;
+        case WM_DRAWCLIPBOARD:
+            if (files_) {
+                FileOpsContext ops = Ops();
+                OnDrawClipboard(ops, clipboard_, cutPending_, wParam, lParam);
+            }
+            return 0;
         case WM_CHAR:
             if (wParam == VK_ESCAPE && searching_) StopSearch();
             break;
@@ -348,6 +369,41 @@ void MainWindow::DispatchCommand(int code, int command) {
         case IDM_AUTO_SIZE_COLUMNS_HEADERS:
             AutoSizeColumns(ActiveView(), ActiveList(), command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
             break;
+        case IDM_OPEN_SELECTED_FILE:
+        case IDM_OPEN_WITH:
+        case IDM_OPEN_FOLDER:
+        case IDM_SELECT_IN_EXPLORER:
+        case IDM_RECYCLE:
+        case IDM_DELETE:
+        case IDM_RENAME:
+        case IDM_PROPERTIES: {
+            FileOpsContext ops = Ops();
+            RunFileCommand(ops, command);
+            break;
+        }
+        case IDM_RUN_AS_ADMIN: {
+            // Saved once, before the new instance reads the file; not again at shutdown.
+            SaveSettings(*this);
+            FileOpsContext ops = Ops();
+            bool restarted = false;
+            RunFileCommand(ops, command, &restarted);
+            if (restarted) {
+                savedForSessionEnd_ = true;
+                DestroyWindow(window_);
+            }
+            break;
+        }
+        case IDM_EXPLORER_COPY:
+        case IDM_EXPLORER_CUT:
+        case IDM_COPY_FILES_INFO:
+        case IDM_COPY_FULL_PATHS: {
+            FileOpsContext ops = Ops();
+            RunClipboardCommand(ops, clipboard_, cutPending_, command);
+            break;
+        }
+        case IDM_CHOOSE_COLUMNS:
+            ChooseColumns(window_, ActiveList(), ActiveView());
+            break;
         default:
             // The other commands of the menus (files, clipboard, reports, preferences,
             // configuration files, About) are served by the command table, not yet here.
@@ -411,20 +467,37 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
             // The list has the focus during a search, so Escape arrives here.
             if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_ESCAPE && searching_) StopSearch();
             break;
-        case LVN_BEGINLABELEDITW:
-            // Renaming in place comes with the file operations; until then no edit starts.
-            SetResult(TRUE);
+        case LVN_BEGINLABELEDITW: {
+            FileOpsContext ops = Ops();
+            bool begin = !searching_ && MayBeginRename(ops, summary);
+            labelEditing_ = begin;
+            SetResult(begin ? FALSE : TRUE);  // TRUE keeps the edit from starting
             break;
+        }
+        case LVN_ENDLABELEDITW: {
+            labelEditing_ = false;
+            FileOpsContext ops = Ops();
+            SetResult(FinishRename(ops, summary, *reinterpret_cast<NMLVDISPINFOW*>(header)) ? TRUE : FALSE);
+            break;
+        }
         case NM_DBLCLK:
-            // Opening the file (or Properties) comes with the file operations.
+            if (!searching_) {
+                FileOpsContext ops = Ops();
+                OnRowDoubleClick(ops, summary);
+            }
             break;
         case LVN_BEGINDRAG:
-            // Dragging the selected files out comes with the clipboard transfers.
+            if (!summary && !searching_) {
+                FileOpsContext ops = Ops();
+                DragSelectedFiles(ops);
+            }
             break;
         default:
             break;
     }
 }
+
+FileOpsContext MainWindow::Ops() { return FileOpsContext{window_, Options, *files_, *summary_, labelEditing_}; }
 
 void MainWindow::ShowListContextMenu() {
     if (searching_) return;  // its Refresh and Choose Columns would reach into the running search

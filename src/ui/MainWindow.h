@@ -11,6 +11,7 @@
 #include "results/SummaryResultsList.h"
 #include "settings/SearchOptions.h"
 #include "settings/Settings.h"
+#include "ui/ClipboardTransfer.h"
 #include "ui/ListPresenter.h"
 #include "ui/StatusBar.h"
 #include "ui/Toolbar.h"
@@ -79,6 +80,8 @@ private:
     void UpdateStatusText();
     void SetSearchTitle();
     void FocusActiveList();
+    // What the file operations, the clipboard and the shell menu need of this window.
+    FileOpsContext Ops();
 
     // Shutdown.
     void ShutDown();
@@ -104,6 +107,7 @@ private:
     bool reportWritten_ = false;  // set by the HTML report; only then is the file ours to delete
     bool cutPending_ = false;
     bool labelEditing_ = false;
+    ClipboardState clipboard_;
     int dpi_ = 96;
 
     // Shutdown state: settings saved for a session that is ending; teardown done; a
