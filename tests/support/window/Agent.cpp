@@ -110,11 +110,15 @@ bool Agent::Request(uint32_t command, AgentRequest request, AgentReply* reply, s
     return reply->Status == 0;
 }
 
-std::vector<MenuItemSeen> Agent::MenuBar() {
+std::vector<MenuItemSeen> Agent::MenuBar() { return ReadMenu(kAgentReadMenuBar); }
+
+std::vector<MenuItemSeen> Agent::PopupMenu() { return ReadMenu(kAgentReadPopupMenu); }
+
+std::vector<MenuItemSeen> Agent::ReadMenu(uint32_t command) {
     AgentReply reply{};
     std::wstring text;
     std::vector<MenuItemSeen> items;
-    if (!Request(kAgentReadMenuBar, {}, &reply, &text)) return items;
+    if (!Request(command, {}, &reply, &text)) return items;
     for (const auto& line : SplitLines(text)) {
         // The caption is the rest of the line: it may hold a tab before its shortcut.
         auto cells = SplitTabs(line);

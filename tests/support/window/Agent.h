@@ -36,6 +36,8 @@ public:
     const std::string& Failure() const { return failure_; }
 
     std::vector<MenuItemSeen> MenuBar();
+    // The popup menu open on the program's thread; empty when none is.
+    std::vector<MenuItemSeen> PopupMenu();
     // The menu item with that command id (Depth -1 when there is none).
     MenuItemSeen MenuItem(int id);
     // The captions of the menu bar's top-level items.
@@ -49,6 +51,7 @@ public:
     std::vector<std::vector<std::wstring>> ListRows(int listId, int columns);
 
 private:
+    std::vector<MenuItemSeen> ReadMenu(uint32_t command);
     bool Request(uint32_t command, AgentRequest request, AgentReply* reply, std::wstring* text,
                  DWORD timeoutMs = 15000);
     void Detach();

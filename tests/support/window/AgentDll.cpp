@@ -85,6 +85,14 @@ std::wstring ListText(HWND list, int item, int subItem) {
     return text;
 }
 
+BOOL CALLBACK FindPopup(HWND window, LPARAM param) {
+    wchar_t kind[16] = {};
+    GetClassNameW(window, kind, 16);
+    if (lstrcmpW(kind, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+}
+
 void Serve(HWND window, const AgentRequest& request, AgentReply& reply, wchar_t* text) {
     std::wstring out;
     switch (request.Command) {
@@ -136,6 +144,18 @@ void Serve(HWND window, const AgentRequest& request, AgentReply& reply, wchar_t*
             out += L'\n';
         }
         reply.Result = rows;
+        break;
+    }
+    case kAgentReadPopupMenu: {
+        HWND popup = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), FindPopup, reinterpret_cast<LPARAM>(&popup));
+        auto menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+        if (!menu) {
+            reply.Status = ERROR_NOT_FOUND;
+            break;
+        }
+        reply.Result = reinterpret_cast<intptr_t>(menu);
+        AppendMenu(menu, 0, out);
         break;
     }
     default:

@@ -38,7 +38,7 @@ bool BringToFront(HWND window, DWORD timeoutMs) {
         timeoutMs, 50);
 }
 
-bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
+static bool Click(HWND window, POINT client, uint32_t modifiers, DWORD down, DWORD up) {
     // Two clicks within the double-click time are a double click (a header then reports
     // HDN_ITEMDBLCLICK instead of a second click); each call here is a click of its own.
     static DWORD lastClick = 0;
@@ -59,14 +59,22 @@ bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
     AddModifiers(inputs, modifiers, false);
     inputs.push_back(move);
     INPUT button = move;
-    button.mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = down | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
-    button.mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = up | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
     AddModifiers(inputs, modifiers, true);
     bool sent = Send(inputs);
     lastClick = GetTickCount();
     return sent;
+}
+
+bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
+    return Click(window, client, modifiers, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+bool RightClickClient(HWND window, POINT client, uint32_t modifiers) {
+    return Click(window, client, modifiers, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
 bool PressKey(WORD virtualKey, uint32_t modifiers) {

@@ -18,6 +18,8 @@ enum InputModifiers : uint32_t {
 bool BringToFront(HWND window, DWORD timeoutMs = 5000);
 // A left click at a point of the window's client area, with the modifiers held.
 bool ClickClient(HWND window, POINT client, uint32_t modifiers = 0);
+// The same with the right button (a context-menu request).
+bool RightClickClient(HWND window, POINT client, uint32_t modifiers = 0);
 // A key pressed and released, with the modifiers held; it goes to the focused window of
 // the foreground thread.
 bool PressKey(WORD virtualKey, uint32_t modifiers = 0);
