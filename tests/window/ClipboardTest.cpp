@@ -8,6 +8,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -184,4 +185,13 @@ TEST_F(Clipboard, AFileMovedJustBeforeTheClipboardChangesStillLosesItsRow) {
                           5000))
         << Show({RowNames(window(), list)});
     EXPECT_TRUE(CutRows().empty());
+}
+
+TEST_F(Clipboard, UnattendedExplorerCopyPutsEveryFoundFile) {
+    ASSERT_TRUE(SetClipboardText(L"before"));
+    EXPECT_EQ(program.RunToEnd(L"/explorercopy " + Criteria()), 0u) << program.Failure();
+    std::vector<std::wstring> paths = DroppedPaths(ClipboardBytes(CF_HDROP));
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::wstring>{PathOf(L"a.txt"), PathOf(L"b.txt"), PathOf(L"c.txt"), PathOf(L"d.txt")}));
+    EXPECT_EQ(DropEffect(), 5u);
 }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <thread>
 
 #include "RowActions.h"
 #include "i18n/Strings.h"
@@ -176,4 +177,15 @@ TEST_F(ListDialogs, PropertiesShowsEveryColumnOfTheSelectedRow) {
     EXPECT_EQ(texts[0], L"b.txt");
     PressButton(dialog, IDOK);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, 5000));
+
+    // Without "OpenFileOnDoubleClick" a double-click on a row shows the same dialog.
+    // The notification returns only when the modal dialog has closed.
+    Agent& agent = window().agent();
+    std::thread click([&] { agent.NotifyList(ID_FILE_LIST, NM_DBLCLK, item, 0); });
+    DialogSeen seen;
+    bool opened = program.WaitForDialog(L"Properties", &seen);
+    if (opened) PressButton(seen.Window, IDOK);
+    click.join();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(seen.Window); }, 5000));
 }
