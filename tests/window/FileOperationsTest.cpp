@@ -221,3 +221,52 @@ TEST_F(FileOperations, RenameInPlaceChangesTheFileAndRowOnlyForAnAcceptableFreeN
     }
     EXPECT_EQ(tree.Read(L"renamed.txt"), "a");
 }
+
+TEST_F(FileOperations, RunAsAdministratorSavesTheSettingsAndHandsOverToANewInstance) {
+    Start();
+    // A change the new instance can only know from the saved settings: Folder hidden.
+    ASSERT_TRUE(program.Command(IDM_CHOOSE_COLUMNS));
+    DialogSeen columns;
+    ASSERT_TRUE(program.WaitForDialog(L"Column Settings", &columns));
+    HWND rows = GetDlgItem(columns.Window, IDC_COLS_LIST);
+    ASSERT_TRUE(SelectItems(window(), rows, {1}));
+    PressButton(columns.Window, IDC_COLS_HIDE);
+    Sleep(200);
+    PressButton(columns.Window, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return window().read.ColumnWidth(list, 1) == 0; }, 5000));
+
+    // Wine starts the program again without asking (there is no elevation). The new
+    // instance is ended however the test ends: it must not outlive the run.
+    struct EndNewInstances {
+        ~EndNewInstances() {
+            while (HWND other = FindWindowW(L"Burrowlantern", nullptr)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(other, &pid);
+                HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+                if (!process) break;
+                TerminateProcess(process, 0);
+                WaitForSingleObject(process, 10000);
+                CloseHandle(process);
+            }
+        }
+    } endNewInstances;
+    ASSERT_TRUE(program.Command(IDM_RUN_AS_ADMIN));
+    ASSERT_TRUE(program.WaitForExit(15000));
+    HWND next = nullptr;
+    // Found once its creation has made the lists.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (next = FindWindowW(L"Burrowlantern", nullptr)) != nullptr && GetDlgItem(next, ID_FILE_LIST); },
+        15000));
+    DWORD pid = 0;
+    GetWindowThreadProcessId(next, &pid);
+    EXPECT_NE(pid, program.Pid());
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid);
+    ASSERT_TRUE(process);
+    {
+        ControlReader read(process);
+        HWND files = GetDlgItem(next, ID_FILE_LIST);
+        EXPECT_TRUE(WaitUntil([&] { return read.ColumnWidth(files, 1) == 0 && read.ColumnWidth(files, 0) > 0; }, 10000));
+    }
+    EXPECT_EQ(HexBytes(SettingValue(ParseSettings(program.ReadSettings()), L"General", L"Columns"))[4], 0);
+    CloseHandle(process);
+}
