@@ -32,6 +32,8 @@ public:
     }
 
     bool Applied() const { return applied_; }
+    const std::vector<int>& Widths() const { return widths_; }
+    const std::vector<int>& Positions() const { return positions_; }
 
     INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         return Route(message, wParam, lParam);
@@ -226,14 +228,11 @@ private:
         EndDialog(window_, IDOK);
     }
 
-public:
-    std::vector<int> widths_;
-    std::vector<int> positions_;
-
-private:
     ResultsList& list_;
     ListView& view_;
     int dpi_;
+    std::vector<int> widths_;     // the working copy, by column Id
+    std::vector<int> positions_;
     bool settingWidth_ = false;
     bool applied_ = false;
 };
@@ -246,10 +245,10 @@ void ChooseColumns(HWND owner, ResultsList& list, ListView& view) {
     if (dialog.Applied()) {
         // Through the list's own rule: a copy with two columns at position 0 is ignored.
         list.FillStateFromView();
-        int n = std::min(list.ColumnCount(), static_cast<int>(dialog.widths_.size()));
+        int n = std::min(list.ColumnCount(), static_cast<int>(dialog.Widths().size()));
         for (int id = 0; id < n; ++id) {
-            list.ColumnWidths()[id] = static_cast<int16_t>(dialog.widths_[id]);
-            list.ColumnPositions()[id] = static_cast<int16_t>(dialog.positions_[id]);
+            list.ColumnWidths()[id] = static_cast<int16_t>(dialog.Widths()[id]);
+            list.ColumnPositions()[id] = static_cast<int16_t>(dialog.Positions()[id]);
         }
         list.ApplyStateToView();
         InvalidateRect(view.Handle(), nullptr, TRUE);

@@ -405,8 +405,8 @@ void MainWindow::DispatchCommand(int code, int command) {
             ChooseColumns(window_, ActiveList(), ActiveView());
             break;
         default:
-            // The other commands of the menus (files, clipboard, reports, preferences,
-            // configuration files, About) are served by the command table, not yet here.
+            // The other commands of the menus (reports, preferences, configuration files,
+            // About) are served by the command table, not yet here.
             break;
     }
 }
