@@ -11,6 +11,7 @@
 #include "engine/FullPath.h"
 #include "i18n/Strings.h"
 #include "results/ErrorBox.h"
+#include "results/FileTransfer.h"
 #include "results/Format.h"
 #include "results/MarkupReport.h"
 #include "results/NumberDuplicates.h"
@@ -48,6 +49,9 @@ bool FileResultsList::FullPath(const FileRecord& row, wchar_t* out) {
 }
 
 unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
+    // Separators would move the file elsewhere, and trimmed or device names would reach
+    // another file than the one the row then names.
+    if (!IsAcceptableFileName(newName)) return ERROR_INVALID_NAME;
     wchar_t from[kPathCapacity], to[kPathCapacity];
     // A path of 260 characters or more cannot be handed to the system intact.
     if (!FullPath(row, from) || !JoinFullPath(Folders.Text(row.FolderIndex), newName, to))
@@ -64,7 +68,8 @@ unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
 
 void FileResultsList::RefreshRemoved(FileRecord& row) {
     wchar_t path[kPathCapacity];
-    FullPath(row, path);
+    // A path that cannot be built says nothing about the file: the row stays as it is.
+    if (!FullPath(row, path)) return;
     row.Removed = GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
 }
 

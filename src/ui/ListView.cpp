@@ -14,6 +14,8 @@ bool ListView::Create(HWND parent, int id, DWORD style, int x, int y, int width,
     window_ = CreateWindowExW(0, WC_LISTVIEWW, L"", style | LVS_OWNERDATA, x, y, width, height, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
     scratch_.assign(kScratchUnits, 0);
+    // The cut mark is kept here per item and answered when the control asks.
+    if (window_) ListView_SetCallbackMask(window_, LVIS_CUT);
     return window_ != nullptr;
 }
 
@@ -53,7 +55,9 @@ int ListView::ItemRow(int item) {
 uint32_t ListView::ItemState(int item, uint32_t mask) {
     // Items the control does not know yet cannot have been selected.
     if (item < 0 || item >= shownCount_) return 0;
-    return ListView_GetItemState(window_, item, mask);
+    uint32_t cut = (mask & LVIS_CUT) && items_[item].Cut ? LVIS_CUT : 0;
+    mask &= ~LVIS_CUT;
+    return cut | (mask ? ListView_GetItemState(window_, item, mask) : 0);
 }
 
 int ListView::SelectedCount() { return ListView_GetSelectedCount(window_); }
@@ -62,7 +66,7 @@ int ListView::FirstSelected() { return ListView_GetNextItem(window_, -1, LVNI_SE
 
 int ListView::InsertItem(int row, const wchar_t* text, int image, int indent) {
     // Always at the real end, however many items there are.
-    items_.push_back(Item{row, indent});
+    items_.push_back(Item{row, indent, false});
     if (!deferCount_) Sync();
     return ItemCount() - 1;
 }
@@ -99,6 +103,18 @@ void ListView::SetItemText(int item, int column, const wchar_t* text) {
 
 void ListView::SetItemState(int item, uint32_t state, uint32_t mask) {
     Sync();
+    if (mask & LVIS_CUT) {
+        bool cut = (state & LVIS_CUT) != 0;
+        if (item < 0) {
+            for (Item& each : items_) each.Cut = cut;
+            Repaint();
+        } else if (item < ItemCount() && items_[item].Cut != cut) {
+            items_[item].Cut = cut;
+            ListView_RedrawItems(window_, item, item);
+        }
+        mask &= ~LVIS_CUT;
+        if (!mask) return;
+    }
     if (item < 0) {
         // Every item at once: the control would repaint each one.
         SuspendRedraw();
@@ -231,6 +247,8 @@ void ListView::FillDisplayInfo(NMLVDISPINFOW& info) {
     }
     if (item.mask & LVIF_INDENT) item.iIndent = row >= 0 ? items_[item.iItem].Indent : 0;
     if (item.mask & LVIF_PARAM) item.lParam = row;
+    if ((item.mask & LVIF_STATE) && (item.stateMask & LVIS_CUT) && row >= 0 && items_[item.iItem].Cut)
+        item.state |= LVIS_CUT;
 }
 
 int ListView::FindItem(const NMLVFINDITEMW& find) {

@@ -76,6 +76,7 @@ private:
     struct Item {
         int32_t Row;
         int32_t Indent;
+        bool Cut = false;  // LVIS_CUT: an owner-data control keeps no state but selection and focus
     };
     HWND Header() const { return ListView_GetHeader(window_); }
     std::vector<int> ColumnOrder();

@@ -9,7 +9,9 @@
 #include "shell/FolderVerb.h"
 #include "ui/AboutDialog.h"
 #include "ui/CommandHandlers.h"
-#include "ui/Commands.h"
+#include "ui/ClipboardTransfer.h"
+#include "ui/ColumnSettingsDialog.h"
+#include "ui/FileOperations.h"
 #include "ui/MainMessages.h"
 #include "ui/MainWindow.h"
 
@@ -190,13 +192,30 @@ void CommandHandlers::RunAsAdministrator(MainWindow& w, int) {
     info.lpVerb = L"runas";
     info.lpFile = program.c_str();
     info.nShow = SW_SHOW;
-    // Declined or failed: this instance simply goes on.
-    if (ShellExecuteExW(&info)) DestroyWindow(w.window_);
+    // Declined or failed: this instance simply goes on. Started: the new instance has read
+    // the settings saved above, so this one ends without saving them again.
+    if (ShellExecuteExW(&info)) {
+        w.savedForSessionEnd_ = true;
+        DestroyWindow(w.window_);
+    }
 }
 
-void CommandHandlers::File(MainWindow& w, int command) { OnFileCommand(w, command); }
-void CommandHandlers::Clipboard(MainWindow& w, int command) { OnClipboardCommand(w, command); }
-void CommandHandlers::ListDialog(MainWindow& w, int command) { OnListDialogCommand(w, command); }
+void CommandHandlers::File(MainWindow& w, int command) {
+    FileOpsContext ops = w.Ops();
+    RunFileCommand(ops, command);
+}
+void CommandHandlers::Clipboard(MainWindow& w, int command) {
+    FileOpsContext ops = w.Ops();
+    RunClipboardCommand(ops, w.clipboard_, w.cutPending_, command);
+}
+void CommandHandlers::ListDialog(MainWindow& w, int command) {
+    if (command == IDM_CHOOSE_COLUMNS) {
+        ChooseColumns(w.window_, w.ActiveList(), w.ActiveView());
+    } else {
+        FileOpsContext ops = w.Ops();
+        RunFileCommand(ops, command);  // Properties
+    }
+}
 void CommandHandlers::About(MainWindow& w, int) {
     ShowAbout(w.window_);
     w.FocusActiveList();

@@ -191,7 +191,7 @@ void MainWindow::ShutDown() {
     if (shutDown_) return;
     shutDown_ = true;
     KillTimer(window_, kCutCheckTimer);
-    // The clipboard-viewer chain is left here once the window joins it (Explorer cut).
+    LeaveClipboardChain(window_, clipboard_);
     // Only a report this run wrote is deleted: a file of the same name that was there
     // before belongs to the user.
     if (reportWritten_ && !reportPath_.empty()) DeleteFileW(reportPath_.c_str());

@@ -9,11 +9,13 @@
 #include "results/MarkupReport.h"
 #include "settings/CommandLine.h"
 #include "ui/AboutDialog.h"
-#include "ui/Commands.h"
+#include "ui/ColumnSettingsDialog.h"
 #include "ui/DialogBase.h"
+#include "ui/DragOut.h"
 #include "ui/Dpi.h"
 #include "ui/MainMessages.h"
 #include "ui/Placement.h"
+#include "ui/ShellItemMenu.h"
 #include "ui/Translation.h"
 
 namespace {
@@ -115,8 +117,9 @@ void MainWindow::OnCreate() {
         PostMessageW(window_, MSG_SHOW_OPTIONS, 0, 0);
     if (Options.History.WildcardMRU.Count() == 0) Options.History.WildcardMRU.Append(L"*");
     if (Options.History.FolderWildcardMRU.Count() == 0) Options.History.FolderWildcardMRU.Append(L"*");
-    // The clipboard-viewer chain is joined with the Explorer cut (which needs to see the
-    // clipboard change to forget its cut files); the timer serves that cut's check.
+    // The Explorer cut forgets its files when someone else changes the clipboard; the
+    // timer serves the cut's check.
+    JoinClipboardChain(window_, clipboard_);
     SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
     // The Search Options dialog reads "MinimizeRestoreWindows" from the live record, so
     // the menu's toggle reaches it without a copy to keep current.
@@ -219,10 +222,11 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CONTEXTMENU: {
             HWND from = reinterpret_cast<HWND>(wParam);
             if (files_ && (from == files_->View.Handle() || from == summary_->View.Handle())) {
-                // With Shift the shell's own menu for the selected files, else the program's.
-                if (!searching_ && ShowShellMenu(*this, from)) return 0;
-                ShowListContextMenu();
-                return 0;
+                FileOpsContext ops = Ops();
+                if (!searching_ && WantsShellMenu(ops))
+                    ShowShellMenuForSelection(ops);
+                else
+                    ShowListContextMenu();
             }
             break;
         }
@@ -235,9 +239,20 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_TIMER:
-            // Timer 1: the check whether files cut for Explorer were pasted elsewhere,
-            // run while a cut is pending; the Explorer cut does not exist yet.
+            if (wParam == kCutCheckTimer && cutPending_ && files_ && !searching_) {
+                FileOpsContext ops = Ops();
+                CheckCutFiles(ops, cutPending_);
+            }
             break;
+        case WM_CHANGECBCHAIN:
+            OnChangeClipboardChain(clipboard_, wParam, lParam);
+            return 0;
+        case WM_DRAWCLIPBOARD:
+            if (files_) {
+                FileOpsContext ops = Ops();
+                OnDrawClipboard(ops, clipboard_, cutPending_, wParam, lParam);
+            }
+            return 0;
         case WM_CHAR:
             if (wParam == VK_ESCAPE && searching_) StopSearch();
             break;
@@ -361,20 +376,35 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
             // The list has the focus during a search, so Escape arrives here.
             if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_ESCAPE && searching_) StopSearch();
             break;
-        case LVN_BEGINLABELEDITW:
-            // Renaming in place comes with the file operations; until then no edit starts.
-            SetResult(TRUE);
+        case LVN_BEGINLABELEDITW: {
+            FileOpsContext ops = Ops();
+            bool begin = !searching_ && MayBeginRename(ops, summary);
+            labelEditing_ = begin;
+            SetResult(begin ? FALSE : TRUE);  // TRUE keeps the edit from starting
             break;
+        }
+        case LVN_ENDLABELEDITW: {
+            labelEditing_ = false;
+            FileOpsContext ops = Ops();
+            SetResult(FinishRename(ops, summary, *reinterpret_cast<NMLVDISPINFOW*>(header)) ? TRUE : FALSE);
+            break;
+        }
         case NM_DBLCLK:
-            // Opening the file (or Properties) comes with the file operations.
+            // As the command it stands for, so that its rule is checked like the menu's.
+            DispatchCommand(0, !summary && Options.OpenFileOnDoubleClick ? IDM_OPEN_SELECTED_FILE : IDM_PROPERTIES);
             break;
         case LVN_BEGINDRAG:
-            // Dragging the selected files out comes with the clipboard transfers.
+            if (!summary && !searching_) {
+                FileOpsContext ops = Ops();
+                DragSelectedFiles(ops);
+            }
             break;
         default:
             break;
     }
 }
+
+FileOpsContext MainWindow::Ops() { return FileOpsContext{window_, Options, *files_, *summary_, labelEditing_}; }
 
 void MainWindow::ShowListContextMenu() {
     if (searching_) return;  // its Refresh and Choose Columns would reach into the running search

@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "shell/FolderVerb.h"
 #include "ui/CommandTable.h"
+#include "ui/ClipboardTransfer.h"
 #include "ui/ListPresenter.h"
 #include "ui/SearchOptionsDialog.h"
 #include "ui/StatusBar.h"
@@ -87,6 +88,8 @@ private:
     void ShowActiveList();
     void UpdateStatusText();
     void SetSearchTitle();
+    // What the file operations, the clipboard and the shell menu need of this window.
+    FileOpsContext Ops();
 
     // Shutdown.
     void ShutDown();
@@ -114,6 +117,7 @@ private:
     bool reportWritten_ = false;
     bool cutPending_ = false;
     bool labelEditing_ = false;
+    ClipboardState clipboard_;
     int dpi_ = 96;
 
     // Shutdown state: settings saved for a session that is ending; teardown done; a

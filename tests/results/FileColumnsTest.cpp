@@ -152,6 +152,9 @@ TEST_F(FileColumnsTest, FullPathJoinsAndGivesUpAt260) {
     EXPECT_STREQ(path, L"");
     EXPECT_EQ(list.Rename(*row, L"x"), static_cast<unsigned long>(ERROR_FILENAME_EXCED_RANGE));
     EXPECT_STREQ(row->Name, L"123456");
+    // Whether that file still exists cannot be told: the row is not taken for removed.
+    list.RefreshRemoved(*row);
+    EXPECT_EQ(row->Removed, 0);
 
     // A folder that already ends in a backslash gets none added, so its limit is one
     // character of name further: 15 + 244 = 259 fits, 15 + 245 does not.
@@ -180,6 +183,13 @@ TEST_F(FileColumnsTest, RenameAndRefreshRemoved) {
 
     EXPECT_NE(list.Rename(*row, L"taken.txt"), 0u);  // the target exists: the row stays
     EXPECT_STREQ(row->Name, L"new.txt");
+    EXPECT_EQ(tree.Read(L"taken.txt"), "y");
+    // A name the file system would misread or put elsewhere is refused before any move.
+    for (const wchar_t* name : {L"sub\\x.txt", L"x.", L"con.txt", L"x:y"}) {
+        EXPECT_EQ(list.Rename(*row, name), static_cast<unsigned long>(ERROR_INVALID_NAME));
+        EXPECT_STREQ(row->Name, L"new.txt");
+    }
+    EXPECT_EQ(tree.Read(L"new.txt"), "x");
 
     list.RefreshRemoved(*row);
     EXPECT_EQ(row->Removed, 0);

@@ -71,9 +71,9 @@ std::vector<MenuItemSeen> ContextMenuOf(MainWindow& window, HWND list) {
     if (!WaitUntil([&] { return window.agent().Focus() == list; }, 5000)) return {};
     if (!PressKey(VK_APPS)) return {};
     std::vector<MenuItemSeen> items;
-    WaitUntil([&] { return !(items = window.agent().OpenPopup()).empty(); }, 5000);
+    WaitUntil([&] { return !(items = window.agent().PopupMenu()).empty(); }, 5000);
     PressKey(VK_ESCAPE);
-    WaitUntil([&] { return window.agent().OpenPopup().empty(); }, 5000);
+    WaitUntil([&] { return window.agent().PopupMenu().empty(); }, 5000);
     return items;
 }
 
@@ -155,7 +155,7 @@ TEST(ContextMenu, OpensOnTheKeyboardsContextKeyWithTheListsItems) {
     ASSERT_TRUE(WaitUntil([&] { return window.agent().Focus() == window.FileList(); }, 5000));
     ASSERT_TRUE(PressKey(VK_APPS));
     std::vector<MenuItemSeen> items;
-    ASSERT_TRUE(WaitUntil([&] { return !(items = window.agent().OpenPopup()).empty(); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return !(items = window.agent().PopupMenu()).empty(); }, 5000))
         << "no context menu opened";
     std::vector<int> ids;
     for (const auto& item : items) ids.push_back(item.Id);
@@ -165,14 +165,14 @@ TEST(ContextMenu, OpensOnTheKeyboardsContextKeyWithTheListsItems) {
         IDM_CHOOSE_COLUMNS, IDM_AUTO_SIZE_COLUMNS, 0, IDM_PROPERTIES, 0, IDM_REFRESH};
     EXPECT_EQ(ids, expected);
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return window.agent().OpenPopup().empty(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return window.agent().PopupMenu().empty(); }, 5000));
 
     // A right-click on a row opens it too.
     RECT row = window.read.ItemRect(window.FileList(), 1);
-    ASSERT_TRUE(ClickClient(window.FileList(), POINT{row.left + 20, (row.top + row.bottom) / 2}, 0, true));
-    EXPECT_TRUE(WaitUntil([&] { return !window.agent().OpenPopup().empty(); }, 5000)) << "no menu on a right-click";
+    ASSERT_TRUE(RightClickClient(window.FileList(), POINT{row.left + 20, (row.top + row.bottom) / 2}));
+    EXPECT_TRUE(WaitUntil([&] { return !window.agent().PopupMenu().empty(); }, 5000)) << "no menu on a right-click";
     PressKey(VK_ESCAPE);
-    EXPECT_TRUE(WaitUntil([&] { return window.agent().OpenPopup().empty(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return window.agent().PopupMenu().empty(); }, 5000));
     EXPECT_TRUE(program.Close());
 }
 

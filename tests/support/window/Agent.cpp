@@ -132,7 +132,7 @@ std::vector<MenuItemSeen> Agent::ReadMenu(uint32_t command) {
 
 std::vector<MenuItemSeen> Agent::MenuBar() { return ReadMenu(kAgentReadMenuBar); }
 
-std::vector<MenuItemSeen> Agent::OpenPopup() { return ReadMenu(kAgentReadPopup); }
+std::vector<MenuItemSeen> Agent::PopupMenu() { return ReadMenu(kAgentReadPopupMenu); }
 
 MenuItemSeen Agent::MenuItem(int id) {
     for (const auto& item : MenuBar())

@@ -36,10 +36,10 @@ public:
     const std::string& Failure() const { return failure_; }
 
     std::vector<MenuItemSeen> MenuBar();
+    // The popup menu open on the program's thread; empty when none is.
+    std::vector<MenuItemSeen> PopupMenu();
     // The menu item with that command id (Depth -1 when there is none).
     MenuItemSeen MenuItem(int id);
-    // The items of the popup menu that is open (a context menu); empty when none is.
-    std::vector<MenuItemSeen> OpenPopup();
     // The captions of the menu bar's top-level items.
     std::vector<std::wstring> MenuBarCaptions();
 

@@ -74,14 +74,6 @@ HWND FindControl(HWND window, int id) {
     return search.found;
 }
 
-BOOL CALLBACK MatchPopup(HWND window, LPARAM param) {
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (wcscmp(name, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
-    *reinterpret_cast<HWND*>(param) = window;
-    return FALSE;
-}
-
 std::wstring ListText(HWND list, int item, int subItem) {
     std::wstring text(8192, L'\0');
     LVITEMW lv{};
@@ -91,6 +83,14 @@ std::wstring ListText(HWND list, int item, int subItem) {
     LRESULT n = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
     text.resize(static_cast<size_t>(n < 0 ? 0 : n));
     return text;
+}
+
+BOOL CALLBACK FindPopup(HWND window, LPARAM param) {
+    wchar_t kind[16] = {};
+    GetClassNameW(window, kind, 16);
+    if (lstrcmpW(kind, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
 }
 
 void Serve(HWND window, const AgentRequest& request, AgentReply& reply, wchar_t* text) {
@@ -146,10 +146,10 @@ void Serve(HWND window, const AgentRequest& request, AgentReply& reply, wchar_t*
         reply.Result = rows;
         break;
     }
-    case kAgentReadPopup: {
+    case kAgentReadPopupMenu: {
         HWND popup = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), MatchPopup, reinterpret_cast<LPARAM>(&popup));
-        HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), FindPopup, reinterpret_cast<LPARAM>(&popup));
+        auto menu = popup ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
         if (!menu) {
             reply.Status = ERROR_NOT_FOUND;
             break;

@@ -33,9 +33,9 @@ enum AgentCommand : uint32_t {
     // Every row of a list view, in view order: one line per row, the texts of columns
     // 0 … subItem-1 separated by tabs (result = row count).
     kAgentReadList = 5,
-    // The popup menu open on the program's GUI thread (a context menu), as kAgentReadMenuBar
-    // lines at depth 0; ERROR_NOT_FOUND when none is open.
-    kAgentReadPopup = 6,
+    // The popup menu open on the program's thread (a context menu in its modal loop), in
+    // the menu bar's format; ERROR_NOT_FOUND when none is open.
+    kAgentReadPopupMenu = 6,
 };
 
 enum AgentKeys : uint32_t {

@@ -38,7 +38,21 @@ bool BringToFront(HWND window, DWORD timeoutMs) {
         timeoutMs, 50);
 }
 
-bool ClickClient(HWND window, POINT client, uint32_t modifiers, bool right) {
+// The pointer's move to a point of the window's client area, as an input.
+static bool MoveTo(HWND window, POINT client, INPUT& move) {
+    POINT screen = client;
+    if (!ClientToScreen(window, &screen)) return false;
+    // Absolute coordinates span the primary screen as 0 … 65535.
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    move = INPUT{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = static_cast<LONG>((screen.x * 65535 + cx / 2) / (cx - 1));
+    move.mi.dy = static_cast<LONG>((screen.y * 65535 + cy / 2) / (cy - 1));
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return true;
+}
+
+static bool Click(HWND window, POINT client, uint32_t modifiers, DWORD down, DWORD up) {
     // Two clicks within the double-click time are a double click (a header then reports
     // HDN_ITEMDBLCLICK instead of a second click); each call here is a click of its own.
     static DWORD lastClick = 0;
@@ -46,22 +60,15 @@ bool ClickClient(HWND window, POINT client, uint32_t modifiers, bool right) {
     if (lastClick && since < gap) Sleep(gap - since);
     HWND top = GetAncestor(window, GA_ROOT);
     if (!BringToFront(top)) return false;
-    POINT screen = client;
-    if (!ClientToScreen(window, &screen)) return false;
-    // Absolute coordinates span the primary screen as 0 … 65535.
-    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = static_cast<LONG>((screen.x * 65535 + cx / 2) / (cx - 1));
-    move.mi.dy = static_cast<LONG>((screen.y * 65535 + cy / 2) / (cy - 1));
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    if (!MoveTo(window, client, move)) return false;
     std::vector<INPUT> inputs;
     AddModifiers(inputs, modifiers, false);
     inputs.push_back(move);
     INPUT button = move;
-    button.mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = down | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
-    button.mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
+    button.mi.dwFlags = up | MOUSEEVENTF_ABSOLUTE;
     inputs.push_back(button);
     AddModifiers(inputs, modifiers, true);
     bool sent = Send(inputs);
@@ -70,15 +77,16 @@ bool ClickClient(HWND window, POINT client, uint32_t modifiers, bool right) {
 }
 
 bool MoveMouse(HWND window, POINT client) {
-    POINT screen = client;
-    if (!ClientToScreen(window, &screen)) return false;
-    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = static_cast<LONG>((screen.x * 65535 + cx / 2) / (cx - 1));
-    move.mi.dy = static_cast<LONG>((screen.y * 65535 + cy / 2) / (cy - 1));
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return SendInput(1, &move, sizeof(INPUT)) == 1;
+    return MoveTo(window, client, move) && SendInput(1, &move, sizeof(INPUT)) == 1;
+}
+
+bool ClickClient(HWND window, POINT client, uint32_t modifiers) {
+    return Click(window, client, modifiers, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+}
+
+bool RightClickClient(HWND window, POINT client, uint32_t modifiers) {
+    return Click(window, client, modifiers, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
 bool PressKey(WORD virtualKey, uint32_t modifiers) {

@@ -16,8 +16,10 @@ enum InputModifiers : uint32_t {
 
 // Makes the window the foreground window; false when it did not become it in time.
 bool BringToFront(HWND window, DWORD timeoutMs = 5000);
-// A left (or right) click at a point of the window's client area, with the modifiers held.
-bool ClickClient(HWND window, POINT client, uint32_t modifiers = 0, bool right = false);
+// A left click at a point of the window's client area, with the modifiers held.
+bool ClickClient(HWND window, POINT client, uint32_t modifiers = 0);
+// The same with the right button (a context-menu request).
+bool RightClickClient(HWND window, POINT client, uint32_t modifiers = 0);
 // The pointer moved to a point of the window's client area, no button pressed.
 bool MoveMouse(HWND window, POINT client);
 // A key pressed and released, with the modifiers held; it goes to the focused window of

@@ -1,0 +1,38 @@
+#pragma once
+// The clipboard: selected files for an Explorer paste (copy or cut), the cut files'
+// rows that go once Explorer has moved them, and the rows as text (tab-delimited file
+// information, or full paths) for any program.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/FileOperations.h"
+
+// The window's place in the clipboard-viewer chain.
+struct ClipboardState {
+    HWND NextViewer = nullptr;
+    bool OwnChange = false;  // set while the window itself fills the clipboard for Explorer
+};
+
+// Commands 40032 Explorer Copy, 40055 Explorer Cut, 40008 Copy Files Information and
+// 40041 Copy Full Filenames Path; false for any other command.
+bool RunClipboardCommand(FileOpsContext& context, ClipboardState& state, bool& cutPending, int command);
+
+void JoinClipboardChain(HWND window, ClipboardState& state);
+void LeaveClipboardChain(HWND window, ClipboardState& state);
+void OnChangeClipboardChain(ClipboardState& state, WPARAM removed, LPARAM next);
+// The clipboard changed: passed on along the chain; a change by anyone else ends a
+// pending cut (after one last check, so files already moved do not stay listed).
+void OnDrawClipboard(FileOpsContext& context, ClipboardState& state, bool& cutPending, WPARAM wParam, LPARAM lParam);
+// Timer 1 while a cut is pending: the rows of cut files that are gone are removed.
+void CheckCutFiles(FileOpsContext& context, bool& cutPending);
+
+// Puts the files on the clipboard for an Explorer paste with the drop effect (copy 5,
+// cut 2), the clipboard opened for owner (null: no window). False when nothing could be
+// put there; with no paths the clipboard is not touched.
+bool PutFilesOnClipboard(HWND owner, const std::vector<std::wstring>& paths, uint32_t effect);
+
+// The unattended "/explorercopy": every record of the list, in record order, as an
+// Explorer copy.
+void ExplorerCopyAllRecords(FileResultsList& files);

@@ -1,0 +1,41 @@
+#pragma once
+// The operations on the files of the result rows: open, open with, open folder, select in
+// Explorer, move to the Recycle Bin, delete, rename in place, properties and the restart
+// with administrator rights. The main window routes its commands and the file list's
+// label-edit notifications here.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "results/FileResultsList.h"
+#include "results/SummaryResultsList.h"
+#include "settings/SearchOptions.h"
+#include "ui/ListPresenter.h"
+
+// What the operations need of the main window.
+struct FileOpsContext {
+    HWND Owner;
+    SearchOptions& Options;
+    WindowList<FileResultsList>& Files;
+    WindowList<SummaryResultsList>& Summary;
+    bool LabelEditing;
+
+    bool SummaryMode() const { return Options.SearchMode == kModeSummary; }
+    ResultsList& ActiveList() {
+        return SummaryMode() ? static_cast<ResultsList&>(Summary) : static_cast<ResultsList&>(Files);
+    }
+    ListView& ActiveView() { return SummaryMode() ? Summary.View : Files.View; }
+};
+
+// Carries out one of the commands 40026, 40037, 40029, 40040, 40048, 40049, 40053 and
+// 40009; false for any other command.
+bool RunFileCommand(FileOpsContext& context, int command);
+
+// The file list's label edit: whether it may begin (never in the summary list), and at
+// its end whether the list view keeps the typed name (the file was renamed).
+bool MayBeginRename(FileOpsContext& context, bool summaryList);
+bool FinishRename(FileOpsContext& context, bool summaryList, const NMLVDISPINFOW& edit);
+
+// Deletes the file list's items whose rows are no longer shown (their files are gone),
+// then has the window refresh its status text and command states. The rows stay stored.
+void RemoveMissingRows(FileOpsContext& context);
+
