@@ -232,8 +232,7 @@ TEST_F(Export, WithoutAnExportNothingIsWritten) {
     Settings();
     std::string settingsBefore = tree.Read(L"app\\burrowlantern.cfg");
     // "/deleteregkey" and "/savelangfile" end the program before any export;
-    // "/explorercopy" searches and hands the files to the clipboard transfer, which does
-    // not exist yet.
+    // "/explorercopy" searches and puts the files on the clipboard instead of a report.
     for (const wchar_t* args : {L"/deleteregkey /stab out.txt", L"/SaveLangFile /stab out.txt",
                                 L"/explorercopy /BaseFolder x"}) {
         RunResult r = Run(args);
