@@ -157,6 +157,20 @@ bool FolderWalk::Pump(uint32_t count) {
     return true;
 }
 
+template <class Each>
+bool FolderWalk::EachListed(Level& level, const wchar_t* folder, const wchar_t* pattern, bool patterned, Each each) {
+    level.Enumerator.Open(folder, pattern, patterned);
+    while (level.Enumerator.Next(level.Current)) {
+        engine_.Callbacks.PumpMessages();
+        if (Stopped()) {
+            level.Enumerator.Close();
+            return false;
+        }
+        each();
+    }
+    return true;
+}
+
 bool FolderWalk::Qualifies(uint32_t attributes, const wchar_t* name) const {
     if (!(attributes & kAttrDirectory) || IsDotName(name)) return false;
     // Junctions, symbolic links and mount points can loop or reach the same files twice.
@@ -331,18 +345,13 @@ bool FolderWalk::FilePasses(Level& level, const wchar_t* folder, bool subfolderP
     for (size_t k = 0; k < filePatterns_.size(); ++k) {
         const Pattern& pattern = filePatterns_[k];
         if (pattern.From == Pattern::Source::System) {
-            level.Enumerator.Open(folder, pattern.Text, true);
-            while (level.Enumerator.Next(level.Current)) {
-                engine_.Callbacks.PumpMessages();
-                if (Stopped()) {
-                    level.Enumerator.Close();
-                    return false;
-                }
-                if (level.Current.IsDirectory() || !findFiles) continue;
-                if (pattern.LookUpSeen && SeenBefore(level.Current.Name)) continue;
+            const bool listed = EachListed(level, folder, pattern.Text, true, [&] {
+                if (level.Current.IsDirectory() || !findFiles) return;
+                if (pattern.LookUpSeen && SeenBefore(level.Current.Name)) return;
                 if (pattern.KeepSeen) RememberSeen(level.Current.Name);
                 HandleEntry(level.Current, folder, own);
-            }
+            });
+            if (!listed) return false;
             continue;
         }
         if (!level.Listed) {
@@ -469,16 +478,11 @@ void FolderWalk::SubfolderPass(const wchar_t* folder, int depth, FolderTotals& t
     for (size_t j = 0; j < subfolderPatterns_.size(); ++j) {
         const Pattern& pattern = subfolderPatterns_[j];
         if (pattern.From == Pattern::Source::System) {
-            level.Enumerator.Open(folder, pattern.Text, true);
-            while (level.Enumerator.Next(level.Current)) {
-                engine_.Callbacks.PumpMessages();
-                if (Stopped()) {
-                    level.Enumerator.Close();
-                    return;
-                }
-                if (!Qualifies(level.Current.Attributes, level.Current.Name)) continue;
-                MatchedSubfolder(level, folder, depth, totals, own);
-            }
+            const bool listed = EachListed(level, folder, pattern.Text, true, [&] {
+                if (Qualifies(level.Current.Attributes, level.Current.Name))
+                    MatchedSubfolder(level, folder, depth, totals, own);
+            });
+            if (!listed) return;
             continue;
         }
         const HeldPass& pass = level.SubfolderPasses[j];
@@ -494,16 +498,9 @@ void FolderWalk::SubfolderPass(const wchar_t* folder, int depth, FolderTotals& t
     // Only matching folders are visited, but every folder is passed through on the way to
     // matching ones further down.
     if (!subfoldersFromListing_) {
-        level.Enumerator.Open(folder, L"*", false);
-        while (level.Enumerator.Next(level.Current)) {
-            engine_.Callbacks.PumpMessages();
-            if (Stopped()) {
-                level.Enumerator.Close();
-                return;
-            }
-            if (!Qualifies(level.Current.Attributes, level.Current.Name)) continue;
-            PassedSubfolder(level, folder, depth, totals);
-        }
+        EachListed(level, folder, L"*", false, [&] {
+            if (Qualifies(level.Current.Attributes, level.Current.Name)) PassedSubfolder(level, folder, depth, totals);
+        });
         return;
     }
     const HeldPass& pass = level.SubfolderPasses.back();

@@ -59,6 +59,10 @@ private:
     Level& At(int depth);
     bool Stopped() const;
     bool Pump(uint32_t count);
+    // Lists the folder with the pattern and calls each() with every entry in
+    // level.Current, each after a PumpMessages and the check for a stop; false when stopped.
+    template <class Each>
+    bool EachListed(Level& level, const wchar_t* folder, const wchar_t* pattern, bool patterned, Each each);
     bool Qualifies(uint32_t attributes, const wchar_t* name) const;
     bool MayDescend(int depth) const;
     static bool Fits(size_t folderLength, bool separator, const Pattern& pattern);
