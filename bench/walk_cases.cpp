@@ -3,7 +3,8 @@
 // and cache state.
 // Prints each case's median time and its median ratio to the bare walk of the same
 // round.
-//   bench_walk_cases FOLDER [ROUNDS]
+//   bench_walk_cases FOLDER [ROUNDS] [ONLY]
+// With ONLY (a case name, or "bare"), just that one runs, for profiling it.
 // Cases: Standard searches with FilesWildcard "*", "*.h" and "*.h;*.c;*.hpp", the same
 // two wildcard searches with every wildcard listing the folder on its own (as the walk
 // did before it shared one listing), and a Summary search.
@@ -52,6 +53,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const int rounds = argc > 2 ? _wtoi(argv[2]) : 7;
+    const wchar_t* only = argc > 3 ? argv[3] : nullptr;
     SearchOptions live;  // the engine reads a few preferences from the live record
     std::vector<Case> cases = {
         {L"*", L"*", kModeStandard, ListingPlan::Shared},
@@ -72,6 +74,7 @@ int wmain(int argc, wchar_t** argv) {
         double bareTime = 0;
         std::vector<double> times(cases.size());
         for (size_t i : order) {
+            if (only && wcscmp(only, i == cases.size() ? L"bare" : cases[i].Name) != 0) continue;
             const double a = bench::NowMs();
             if (i == cases.size()) {
                 bareFiles = bench::BareWalk(argv[1]);

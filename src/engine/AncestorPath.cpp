@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "engine/FoundFile.h"
 #include "engine/FullPath.h"
 #include "settings/Handles.h"
 
@@ -21,38 +22,64 @@ const wchar_t* LastElement(const wchar_t* path) {
 
 }  // namespace
 
-bool ReadFolderIdentity(const wchar_t* folder, FolderIdentity& identity) {
+namespace {
+
+FileHandle OpenFolder(const wchar_t* folder) {
     const std::wstring path = VerbatimPath(folder);
-    if (path.empty()) return false;
+    if (path.empty()) return {};
     // Backup semantics: the only way to open a folder itself.
-    FileHandle h(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return FileHandle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+}  // namespace
+
+bool ReadFolderIndex(const wchar_t* folder, uint64_t& index) {
+    FileHandle h = OpenFolder(folder);
     if (!h) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h.get(), &info)) return false;
-    identity.Volume = info.dwVolumeSerialNumber;
-    identity.Index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    index = FileIndexOf(h.get());
     // Some network file systems give every file the index 0 (or all ones): such an index
     // would make every folder look like every other.
-    return identity.Index != 0 && identity.Index != ~uint64_t{0};
+    return index != 0 && index != ~uint64_t{0};
+}
+
+bool ReadFolderVolume(const wchar_t* folder, uint32_t& volume) {
+    FileHandle h = OpenFolder(folder);
+    DWORD serial = 0;
+    if (!h || !GetVolumeInformationByHandleW(h.get(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0)) return false;
+    volume = serial;
+    return true;
 }
 
 void AncestorPath::StartBase(const wchar_t* folder) {
     nodes_.clear();
-    nodes_.push_back({folder, LastElement(folder), Node::State::Unread, {}});
+    nodes_.push_back({folder, LastElement(folder), State::Unread, State::Unread, 0, 0});
 }
 
-bool AncestorPath::Identify(Node& node) {
-    if (node.Identity == Node::State::Unread)
-        node.Identity = reader_(node.Folder, node.Id) ? Node::State::Known : Node::State::Unavailable;
-    return node.Identity == Node::State::Known;
+bool AncestorPath::KnowIndex(Node& node) {
+    if (node.IndexState == State::Unread)
+        node.IndexState = readIndex_(node.Folder, node.Index) ? State::Known : State::Unavailable;
+    return node.IndexState == State::Known;
+}
+
+bool AncestorPath::KnowVolume(Node& node) {
+    if (node.VolumeState == State::Unread)
+        node.VolumeState = readVolume_(node.Folder, node.Volume) ? State::Known : State::Unavailable;
+    return node.VolumeState == State::Known;
+}
+
+// Whether both are known to be one folder: same index, then same volume.
+bool AncestorPath::SameFolder(Node& a, Node& b) {
+    return KnowIndex(a) && KnowIndex(b) && a.Index == b.Index && KnowVolume(a) && KnowVolume(b) &&
+           a.Volume == b.Volume;
 }
 
 bool AncestorPath::Step(int depth, const wchar_t* folder, const DirEntry& entry) {
     if (depth < 0) return false;
-    nodes_.resize(depth + 2, Node{L"", L"", Node::State::Unavailable, {}});
+    nodes_.resize(depth + 2, Node{L"", L"", State::Unavailable, State::Unavailable, 0, 0});
     Node& child = nodes_[depth + 1];
-    child = {folder, LastElement(folder), Node::State::Unread, {}};
+    child = {folder, LastElement(folder), State::Unread, State::Unread, 0, 0};
     // Opening a folder costs about as much as listing it (under Wine far more), so not
     // every folder is opened. A link, junction or mount point, as the listing reports it,
     // is compared with every folder on the path: every loop that a local volume can make
@@ -66,8 +93,8 @@ bool AncestorPath::Step(int depth, const wchar_t* folder, const DirEntry& entry)
     for (int i = 0; i <= depth; ++i) {
         Node& node = nodes_[i];
         if (!link && wcscmp(node.Name, child.Name) != 0) continue;
-        if (!Identify(child)) return false;
-        if (Identify(node) && node.Id == child.Id) return true;
+        if (!KnowIndex(child)) return false;
+        if (SameFolder(child, node)) return true;
     }
     return false;
 }

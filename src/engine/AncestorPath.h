@@ -6,21 +6,20 @@
 
 #include "engine/EngineTypes.h"
 
-// What tells two folders apart: the volume's serial number and the file index.
-struct FolderIdentity {
-    uint32_t Volume;
-    uint64_t Index;
-    bool operator==(const FolderIdentity&) const = default;
-};
-
-// Opens the folder (by its "\\?\" form, following links) and reads its identity; false
-// when it cannot be opened or the file system gives no usable index.
-bool ReadFolderIdentity(const wchar_t* folder, FolderIdentity& identity);
+// What tells two folders apart is the volume's serial number and the file index. The two
+// are read apart: the index costs one open, while the serial number costs a round trip
+// to the mount manager under Wine, so it is read only where two indexes agree.
+// Both open the folder by its "\\?\" form, following links, and are false when it cannot
+// be opened; the index also when the file system gives no usable one.
+bool ReadFolderIndex(const wchar_t* folder, uint64_t& index);
+bool ReadFolderVolume(const wchar_t* folder, uint32_t& volume);
 
 class AncestorPath {
 public:
-    using IdentityReader = bool (*)(const wchar_t* folder, FolderIdentity& identity);
-    explicit AncestorPath(IdentityReader reader = ReadFolderIdentity) : reader_(reader) {}
+    using IndexReader = bool (*)(const wchar_t* folder, uint64_t& index);
+    using VolumeReader = bool (*)(const wchar_t* folder, uint32_t& volume);
+    explicit AncestorPath(IndexReader index = ReadFolderIndex, VolumeReader volume = ReadFolderVolume)
+        : readIndex_(index), readVolume_(volume) {}
 
     // Makes a base folder the whole path.
     void StartBase(const wchar_t* folder);
@@ -30,14 +29,20 @@ public:
     bool Step(int depth, const wchar_t* folder, const DirEntry& entry);
 
 private:
+    enum class State { Unread, Known, Unavailable };
     struct Node {
         const wchar_t* Folder;
         const wchar_t* Name;  // the last element of Folder
-        enum class State { Unread, Known, Unavailable } Identity;
-        FolderIdentity Id;
+        State IndexState;
+        State VolumeState;
+        uint64_t Index;
+        uint32_t Volume;
     };
-    bool Identify(Node& node);
+    bool KnowIndex(Node& node);
+    bool KnowVolume(Node& node);
+    bool SameFolder(Node& a, Node& b);
 
-    IdentityReader reader_;
+    IndexReader readIndex_;
+    VolumeReader readVolume_;
     std::vector<Node> nodes_;
 };

@@ -22,14 +22,27 @@ std::wstring Dump(const Log& log) {
     return s;
 }
 
-std::map<std::wstring, FolderIdentity> gIdentities;
+struct Identity {
+    uint32_t Volume;
+    uint64_t Index;
+};
+std::map<std::wstring, Identity> gIdentities;
 int gReads = 0;
+int gVolumeReads = 0;
 
-bool FakeIdentity(const wchar_t* folder, FolderIdentity& identity) {
+bool FakeIndex(const wchar_t* folder, uint64_t& index) {
     ++gReads;
     auto it = gIdentities.find(folder);
     if (it == gIdentities.end()) return false;
-    identity = it->second;
+    index = it->second.Index;
+    return true;
+}
+
+bool FakeVolume(const wchar_t* folder, uint32_t& volume) {
+    ++gVolumeReads;
+    auto it = gIdentities.find(folder);
+    if (it == gIdentities.end()) return false;
+    volume = it->second.Volume;
     return true;
 }
 
@@ -56,8 +69,8 @@ TEST(AncestorPath, LinksAgainstThePathPlainFoldersAgainstTheirNames) {
     gIdentities = {{L"B", {1, 10}},         {L"B\\x", {1, 11}},      {L"B\\x\\up", {1, 10}},
                    {L"B\\x\\far", {2, 10}}, {L"B\\x\\B", {1, 10}},   {L"B\\x\\y", {1, 10}},
                    {L"B\\x\\y\\x", {1, 11}}, {L"B\\x\\z\\x", {1, 12}}};
-    gReads = 0;
-    AncestorPath path(FakeIdentity);
+    gReads = gVolumeReads = 0;
+    AncestorPath path(FakeIndex, FakeVolume);
     path.StartBase(L"B");
     EXPECT_FALSE(path.Step(0, L"B\\x", Entry(0x10)));
     EXPECT_EQ(gReads, 0) << "a plain folder named unlike its ancestors is not opened";
@@ -74,19 +87,25 @@ TEST(AncestorPath, LinksAgainstThePathPlainFoldersAgainstTheirNames) {
     // Nothing changes where there is no loop: a folder named like an ancestor is entered.
     EXPECT_FALSE(path.Step(0, L"B\\x", Entry(0x10)));
     EXPECT_FALSE(path.Step(1, L"B\\x\\z", Entry(0x10)));
+    const int volumeReads = gVolumeReads;
     EXPECT_FALSE(path.Step(2, L"B\\x\\z\\x", Entry(0x10)));
+    EXPECT_EQ(gVolumeReads, volumeReads) << "volumes are read only where the indexes agree";
 }
 
 TEST(AncestorPath, RealFoldersByTheirIdentity) {
     TempTree t({{L"a\\b\\", ""}});
-    FolderIdentity base{}, same{}, child{};
-    ASSERT_TRUE(ReadFolderIdentity(t.Root().c_str(), base));
-    ASSERT_TRUE(ReadFolderIdentity((t.Path(L"a\\b") + L"\\..\\..").c_str(), same));
-    ASSERT_TRUE(ReadFolderIdentity(t.Path(L"a").c_str(), child));
+    uint64_t base = 0, same = 0, child = 0, none = 0;
+    ASSERT_TRUE(ReadFolderIndex(t.Root().c_str(), base));
+    ASSERT_TRUE(ReadFolderIndex((t.Path(L"a\\b") + L"\\..\\..").c_str(), same));
+    ASSERT_TRUE(ReadFolderIndex(t.Path(L"a").c_str(), child));
     EXPECT_EQ(base, same);
-    EXPECT_FALSE(base == child);
-    FolderIdentity none{};
-    EXPECT_FALSE(ReadFolderIdentity(t.Path(L"missing").c_str(), none));
+    EXPECT_NE(base, child);
+    EXPECT_FALSE(ReadFolderIndex(t.Path(L"missing").c_str(), none));
+    uint32_t volume = 0, other = 0;
+    ASSERT_TRUE(ReadFolderVolume(t.Root().c_str(), volume));
+    ASSERT_TRUE(ReadFolderVolume(t.Path(L"a").c_str(), other));
+    EXPECT_EQ(volume, other);
+    EXPECT_FALSE(ReadFolderVolume(t.Path(L"missing").c_str(), other));
 }
 
 namespace {
