@@ -10,7 +10,7 @@ class FileResultsList;
 // The program entry point fills them before RunProgram; an empty hook skips its step.
 struct StartupHooks {
     // Puts every file of the list on the clipboard as an Explorer copy.
-    void (*ExplorerCopy)(FileResultsList& files) = nullptr;
+    int (*ExplorerCopy)(FileResultsList& files) = nullptr;  // the number of records left out
     // Writes the language template beside the program.
     void (*WriteLanguageTemplate)() = nullptr;
     // Loads the language file beside the program.

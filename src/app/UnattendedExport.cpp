@@ -4,8 +4,10 @@
 
 #include "app/Startup.h"
 #include "engine/Notices.h"
+#include "i18n/Strings.h"
 #include "results/ErrorBox.h"
 #include "results/FileResultsList.h"
+#include "results/SafeFormat.h"
 #include "results/SummaryResultsList.h"
 #include "settings/CommandLine.h"
 #include "settings/SearchOptions.h"
@@ -120,7 +122,10 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments, int* exi
         LoadSettings(owner);
         ApplyCommandLine(owner, arguments);
         SearchAndSort(ActiveList(options, *lists), arguments);
-        if (gStartupHooks.ExplorerCopy) gStartupHooks.ExplorerCopy(lists->Files);
+        // Records whose plain paths reach another file stay off the clipboard; the script
+        // that ran the copy is told how many.
+        const int leftOut = gStartupHooks.ExplorerCopy ? gStartupHooks.ExplorerCopy(lists->Files) : 0;
+        if (leftOut > 0) WriteErrorText(FillFormat(GetText(kTextLeftOut), {leftOut}));
         return true;
     }
     return false;

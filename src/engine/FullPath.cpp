@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <cwctype>
 
 #include "engine/EngineTypes.h"
 
@@ -123,4 +124,39 @@ std::wstring VerbatimPath(const wchar_t* path) {
     }
     AppendComponents(out, rootLength, rest);
     return out;
+}
+
+bool IsDeviceName(const wchar_t* name, size_t length) {
+    size_t stem = 0;
+    while (stem < length && name[stem] != L'.') ++stem;
+    while (stem > 0 && name[stem - 1] == L' ') --stem;
+    if (stem < 3 || stem > 7) return false;
+    wchar_t upper[8] = {};
+    for (size_t i = 0; i < stem; ++i) upper[i] = static_cast<wchar_t>(towupper(name[i]));
+    if (stem == 3)
+        return wcscmp(upper, L"CON") == 0 || wcscmp(upper, L"PRN") == 0 || wcscmp(upper, L"AUX") == 0 ||
+               wcscmp(upper, L"NUL") == 0;
+    if (stem == 4 && (wcsncmp(upper, L"COM", 3) == 0 || wcsncmp(upper, L"LPT", 3) == 0)) {
+        const wchar_t digit = upper[3];
+        return (digit >= L'1' && digit <= L'9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+    }
+    return wcscmp(upper, L"CONIN$") == 0 || wcscmp(upper, L"CONOUT$") == 0;
+}
+
+bool ReachesSameEntry(const wchar_t* path) {
+    if (!path || !*path) return false;
+    const size_t length = wcsnlen(path, kPathCapacity);
+    if (length >= static_cast<size_t>(kPathCapacity)) return false;
+    size_t start = 0;
+    for (size_t i = 0; i <= length; ++i) {
+        if (i < length && !IsSlash(path[i])) continue;
+        const wchar_t* element = path + start;
+        const size_t size = i - start;
+        start = i + 1;
+        if (size == 0 || (size == 1 && element[0] == L'.') || (size == 2 && element[0] == L'.' && element[1] == L'.'))
+            continue;
+        const wchar_t last = element[size - 1];
+        if (last == L'.' || last == L' ' || IsDeviceName(element, size)) return false;
+    }
+    return true;
 }

@@ -15,3 +15,15 @@ bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out);
 // system would; a relative path is completed from the current folder. Empty for an empty
 // path. The result may be longer than 260 characters.
 std::wstring VerbatimPath(const wchar_t* path);
+
+// True when the name (length units) reads as a device under the plain path rules, in any
+// folder: CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (also with the superscript digits
+// the system accepts), CONIN$ and CONOUT$, in any case, with or without an extension,
+// blanks before the extension ignored.
+bool IsDeviceName(const wchar_t* name, size_t length);
+
+// True when the plain form of path reaches the very entry it names, so that it may be
+// handed to the shell or another program: under 260 characters, and no element ends in
+// a dot or a blank (the system trims them: "keep.txt." reaches "keep.txt") or reads as
+// a device ("aux.txt" reaches the AUX device). "." and ".." elements mean what they say.
+bool ReachesSameEntry(const wchar_t* path);

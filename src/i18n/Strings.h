@@ -8,6 +8,12 @@ const wchar_t* GetText(int id);
 
 constexpr int kBuiltInText = 0x10000;
 
+// Texts by name; the numbers are the ones the string table and language files use.
+enum TextId : int {
+    kTextLeftOut = 31,       // rows left out of an action that hands paths to other programs
+    kTextLeftInPlace = 32,   // the same for the Recycle Bin, after its failure count
+};
+
 // Program-wide language state: empty until the language file is loaded at start-up,
 // then never changed.
 struct LanguageState {

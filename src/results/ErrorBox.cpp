@@ -59,10 +59,11 @@ void ShowErrorBox(unsigned long code) {
     MessageBoxW(nullptr, message.c_str(), L"Error", MB_OK | MB_ICONWARNING);
 }
 
-void WriteErrorLine(unsigned long code) {
+void WriteErrorLine(unsigned long code) { WriteErrorText(ErrorMessage(code)); }
+
+void WriteErrorText(std::wstring line) {
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (!error || error == INVALID_HANDLE_VALUE) return;
-    std::wstring line = ErrorMessage(code);
     // The system's texts end with a line break of their own.
     while (!line.empty() && (line.back() == L'\r' || line.back() == L'\n')) line.pop_back();
     line += L"\r\n";

@@ -14,6 +14,8 @@ void ShowErrorBox(unsigned long code);
 // The box's text ("Error %d: %s") as one line to standard error, when the process has
 // one: what a script that ran the program sees of the box.
 void WriteErrorLine(unsigned long code);
+// Any text as one line to standard error, in the same way.
+void WriteErrorText(std::wstring text);
 
 // When set, ShowErrorBox hands the code and the composed message here instead of
 // opening a message box (tests: a message box would wait for a click under Xvfb).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/FileDetails.h"
+#include "engine/FoundFile.h"
 #include "engine/FullPath.h"
 #include "i18n/Strings.h"
 #include "results/ErrorBox.h"
@@ -48,6 +49,17 @@ bool FileResultsList::FullPath(const FileRecord& row, wchar_t* out) {
     return JoinFullPath(Folders.Text(row.FolderIndex), row.Name, out);
 }
 
+std::wstring FileResultsList::ExactPath(const FileRecord& row) {
+    wchar_t path[kPathCapacity];
+    return FullPath(row, path) ? VerbatimPath(path) : std::wstring();
+}
+
+bool FileResultsList::HandOverPath(const FileRecord& row, wchar_t* out) {
+    if (FullPath(row, out) && ReachesSameEntry(out)) return true;
+    out[0] = 0;
+    return false;
+}
+
 unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
     // Separators would move the file elsewhere, and trimmed or device names would reach
     // another file than the one the row then names.
@@ -56,7 +68,9 @@ unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
     // A path of 260 characters or more cannot be handed to the system intact.
     if (!FullPath(row, from) || !JoinFullPath(Folders.Text(row.FolderIndex), newName, to))
         return ERROR_FILENAME_EXCED_RANGE;
-    if (!MoveFileW(from, to)) {
+    // The "\\?\" forms: the plain one would rename "keep.txt" for a row "keep.txt.", and
+    // the file inside a folder "dir." would be looked for in "dir".
+    if (!MoveFileW(VerbatimPath(from).c_str(), VerbatimPath(to).c_str())) {
         DWORD error = GetLastError();
         return error ? error : ERROR_ACCESS_DENIED;
     }
@@ -66,11 +80,24 @@ unsigned long FileResultsList::Rename(FileRecord& row, const wchar_t* newName) {
     return 0;
 }
 
-void FileResultsList::RefreshRemoved(FileRecord& row) {
+uint64_t FileResultsList::FileIndex(const FileRecord& row) {
     wchar_t path[kPathCapacity];
+    return FullPath(row, path) ? FileIndexOf(path) : 0;
+}
+
+void FileResultsList::RefreshRemoved(FileRecord& row, uint64_t fileIndex) {
     // A path that cannot be built says nothing about the file: the row stays as it is.
-    if (!FullPath(row, path)) return;
-    row.Removed = GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES ? 1 : 0;
+    const std::wstring path = ExactPath(row);
+    if (path.empty()) return;
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        row.Removed = 1;
+        return;
+    }
+    // In a case-sensitive folder "Case.txt" answers to "case.txt" once "case.txt" is gone
+    // (Wine looks names up without case when the exact one is missing): the file is the
+    // one it was only when its index is the same.
+    const uint64_t now = fileIndex ? FileIndex(row) : 0;
+    row.Removed = now != 0 && now != fileIndex ? 1 : 0;
 }
 
 bool FileResultsList::IsShown(const RowHeader& header, int index) {

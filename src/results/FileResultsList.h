@@ -33,8 +33,18 @@ public:
 
     // Row operations.
     bool FullPath(const FileRecord& row, wchar_t* out);     // out: kPathCapacity units
+    // The full path in the "\\?\" form, which reaches exactly the file the row names;
+    // empty when the full path cannot be built.
+    std::wstring ExactPath(const FileRecord& row);
+    // The full path, when the shell and other programs reach the row's own file by it;
+    // false for a path they would trim or send to a device (and one of 260 characters).
+    bool HandOverPath(const FileRecord& row, wchar_t* out);  // out: kPathCapacity units
     unsigned long Rename(FileRecord& row, const wchar_t* newName);  // 0 or the system error
-    void RefreshRemoved(FileRecord& row);
+    // Marks the row removed when its file is gone. With the file index the file had
+    // (0: unknown), a different file that answers to the same name does not count as it.
+    void RefreshRemoved(FileRecord& row, uint64_t fileIndex = 0);
+    // The index of the row's file now; 0 when it cannot be read.
+    uint64_t FileIndex(const FileRecord& row);
     bool RowColour(const FileRecord& row, uint32_t& colour);
     const ContentMatch* MatchOf(const FileRecord& row) const;
     // The "File Content" text into out (kScratchUnits units); its length.

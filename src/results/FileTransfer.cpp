@@ -8,24 +8,7 @@
 #include <cwchar>
 #include <unordered_set>
 
-namespace {
-
-bool IsDeviceName(const wchar_t* name) {
-    // The system maps these to devices in any folder, with any extension.
-    size_t stem = 0;
-    while (name[stem] && name[stem] != L'.') ++stem;
-    while (stem > 0 && name[stem - 1] == L' ') --stem;
-    if (stem != 3 && stem != 4) return false;
-    wchar_t upper[5] = {};
-    for (size_t i = 0; i < stem; ++i) upper[i] = static_cast<wchar_t>(towupper(name[i]));
-    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"})
-        if (stem == 3 && std::wcscmp(upper, device) == 0) return true;
-    if (stem == 4 && (std::wcsncmp(upper, L"COM", 3) == 0 || std::wcsncmp(upper, L"LPT", 3) == 0))
-        return upper[3] >= L'1' && upper[3] <= L'9';
-    return false;
-}
-
-}  // namespace
+#include "engine/FullPath.h"
 
 bool IsAcceptableFileName(const wchar_t* name) {
     if (!name || !*name) return false;
@@ -35,7 +18,7 @@ bool IsAcceptableFileName(const wchar_t* name) {
         if (c < 32 || std::wcschr(L"\\/:*?\"<>|", c)) return false;
     }
     if (name[length - 1] == L'.' || name[length - 1] == L' ') return false;  // also "." and ".."
-    return !IsDeviceName(name);
+    return !IsDeviceName(name, length);
 }
 
 std::vector<uint8_t> BuildFileDropBlock(const std::vector<std::wstring>& paths) {

@@ -81,24 +81,36 @@ void ExplorerTransfer(FileOpsContext& context, ClipboardState& state, bool& cutP
     if (files.SelectedCount() == 0) return;
     std::vector<std::wstring> paths;
     wchar_t path[kPathCapacity];
+    int leftOut = 0;
     {
         RedrawPause pause(files.View);
         // A new cut marks exactly its rows; a copy ends the marks of an earlier cut.
         files.View.SetItemState(-1, 0, LVIS_CUT);
+        if (cut) state.CutIndexes.clear();
         for (int item = files.View.ItemCount() - 1; item >= 0; --item) {
             auto* row = static_cast<FileRecord*>(files.RowIfSelected(item));
-            // A file whose path cannot be built is left out, and never marked: the cut
-            // check could not tell whether it was moved.
-            if (!row || !files.FullPath(*row, path)) continue;
+            if (!row) continue;
+            // Explorer reads plain paths: a file it would reach another file by ("keep.txt."
+            // reaches "keep.txt"), or whose path cannot be built, is left out and never
+            // marked: the cut check could not tell whether it was moved.
+            if (!files.HandOverPath(*row, path)) {
+                ++leftOut;
+                continue;
+            }
             paths.emplace_back(path);
-            if (cut) files.View.SetItemState(item, LVIS_CUT, LVIS_CUT);
+            if (cut) {
+                files.View.SetItemState(item, LVIS_CUT, LVIS_CUT);
+                state.CutIndexes[files.View.ItemRow(item)] = files.FileIndex(*row);
+            }
         }
     }
-    if (paths.empty()) return;
-    if (cut) cutPending = true;
-    state.OwnChange = true;
-    PutFilesOnClipboard(context.Owner, paths, cut ? kDropEffectCut : kDropEffectCopy);
-    state.OwnChange = false;
+    if (!paths.empty()) {
+        if (cut) cutPending = true;
+        state.OwnChange = true;
+        PutFilesOnClipboard(context.Owner, paths, cut ? kDropEffectCut : kDropEffectCopy);
+        state.OwnChange = false;
+    }
+    ReportLeftOut(context, leftOut);
 }
 
 void CopyRowsAsText(FileOpsContext& context) {
@@ -214,12 +226,13 @@ void OnDrawClipboard(FileOpsContext& context, ClipboardState& state, bool& cutPe
     if (state.OwnChange) return;
     // Explorer may replace the clipboard as soon as its paste has moved the files, before
     // the timer's next look: the rows of files already gone must go first.
-    if (cutPending) CheckCutFiles(context, cutPending);
+    if (cutPending) CheckCutFiles(context, state, cutPending);
     cutPending = false;
+    state.CutIndexes.clear();
     context.Files.View.SetItemState(-1, 0, LVIS_CUT);
 }
 
-void CheckCutFiles(FileOpsContext& context, bool& cutPending) {
+void CheckCutFiles(FileOpsContext& context, ClipboardState& state, bool& cutPending) {
     if (!cutPending) return;
     WindowList<FileResultsList>& files = context.Files;
     bool removed = false, marked = false;
@@ -227,18 +240,28 @@ void CheckCutFiles(FileOpsContext& context, bool& cutPending) {
         if (!files.View.ItemState(item, LVIS_CUT)) continue;
         auto* row = static_cast<FileRecord*>(files.RowAt(item));
         if (!row) continue;
-        files.RefreshRemoved(*row);
+        auto known = state.CutIndexes.find(files.View.ItemRow(item));
+        files.RefreshRemoved(*row, known != state.CutIndexes.end() ? known->second : 0);
         (row->Removed ? removed : marked) = true;
     }
     if (removed) RemoveMissingRows(context);
     // A move of many files takes a while: the check goes on while any cut file is left.
-    if (!marked) cutPending = false;
+    if (!marked) {
+        cutPending = false;
+        state.CutIndexes.clear();
+    }
 }
 
-void ExplorerCopyAllRecords(FileResultsList& files) {
+int ExplorerCopyAllRecords(FileResultsList& files) {
     std::vector<std::wstring> paths;
     wchar_t path[kPathCapacity];
-    for (int i = 0; i < files.StoredCount(); ++i)
-        if (files.FullPath(*files.FileRow(i), path)) paths.emplace_back(path);
+    int leftOut = 0;
+    for (int i = 0; i < files.StoredCount(); ++i) {
+        if (files.HandOverPath(*files.FileRow(i), path))
+            paths.emplace_back(path);
+        else
+            ++leftOut;
+    }
     PutFilesOnClipboard(nullptr, paths, kDropEffectCopy);
+    return leftOut;
 }

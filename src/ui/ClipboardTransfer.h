@@ -4,7 +4,9 @@
 // information, or full paths) for any program.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/FileOperations.h"
@@ -13,6 +15,9 @@
 struct ClipboardState {
     HWND NextViewer = nullptr;
     bool OwnChange = false;  // set while the window itself fills the clipboard for Explorer
+    // The file index each row of the pending cut had, by stored row (0: unknown), so
+    // that another file answering to a moved file's name does not keep its row.
+    std::unordered_map<int32_t, uint64_t> CutIndexes;
 };
 
 // Commands 40032 Explorer Copy, 40055 Explorer Cut, 40008 Copy Files Information and
@@ -26,7 +31,7 @@ void OnChangeClipboardChain(ClipboardState& state, WPARAM removed, LPARAM next);
 // pending cut (after one last check, so files already moved do not stay listed).
 void OnDrawClipboard(FileOpsContext& context, ClipboardState& state, bool& cutPending, WPARAM wParam, LPARAM lParam);
 // Timer 1 while a cut is pending: the rows of cut files that are gone are removed.
-void CheckCutFiles(FileOpsContext& context, bool& cutPending);
+void CheckCutFiles(FileOpsContext& context, ClipboardState& state, bool& cutPending);
 
 // Puts the files on the clipboard for an Explorer paste with the drop effect (copy 5,
 // cut 2), the clipboard opened for owner (null: no window). False when nothing could be
@@ -34,5 +39,5 @@ void CheckCutFiles(FileOpsContext& context, bool& cutPending);
 bool PutFilesOnClipboard(HWND owner, const std::vector<std::wstring>& paths, uint32_t effect);
 
 // The unattended "/explorercopy": every record of the list, in record order, as an
-// Explorer copy.
-void ExplorerCopyAllRecords(FileResultsList& files);
+// Explorer copy; records whose plain paths reach another file are left out, and counted.
+int ExplorerCopyAllRecords(FileResultsList& files);

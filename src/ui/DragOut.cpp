@@ -96,14 +96,24 @@ void DragSelectedFiles(FileOpsContext& context) {
     WindowList<FileResultsList>& files = context.Files;
     gDragData.Paths.clear();
     wchar_t path[kPathCapacity];
+    int leftOut = 0;
     for (int item = 0; item < files.View.ItemCount(); ++item) {
         auto* row = static_cast<FileRecord*>(files.RowIfSelected(item));
-        // A path that cannot be built is left out rather than ending the list.
-        if (row && files.FullPath(*row, path)) gDragData.Paths.emplace_back(path);
+        if (!row) continue;
+        // The drop target reads plain paths: a file it would reach another file by, or
+        // whose path cannot be built, is left out rather than ending the list.
+        if (files.HandOverPath(*row, path))
+            gDragData.Paths.emplace_back(path);
+        else
+            ++leftOut;
     }
-    if (gDragData.Paths.empty()) return;
-    gDragData.Reset();
-    DWORD effect = 0;
-    SHDoDragDrop(context.Owner, &gDragData, &gDropSource, DROPEFFECT_COPY, &effect);
-    gDragData.Paths.clear();
+    if (!gDragData.Paths.empty()) {
+        gDragData.Reset();
+        DWORD effect = 0;
+        const HRESULT result = SHDoDragDrop(context.Owner, &gDragData, &gDropSource, DROPEFFECT_COPY, &effect);
+        gDragData.Paths.clear();
+        // Said once the drop is over: a box during the drag would end it.
+        if (result != DRAGDROP_S_DROP) return;
+    }
+    ReportLeftOut(context, leftOut);
 }

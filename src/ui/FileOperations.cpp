@@ -22,15 +22,16 @@ constexpr int kMaxOpened = 20;
 
 int Ask(HWND owner, const std::wstring& text, UINT flags) { return MessageBoxW(owner, text.c_str(), kTitle, flags); }
 
-// The path a row of either list stands for: a file's full path, or a summary row's
-// folder. False when it cannot be built (260 characters or more).
+// The path a row of either list stands for, to hand to the shell: a file's full path,
+// or a summary row's folder. False when the shell would reach another entry by it (or
+// it cannot be built).
 bool RowPath(FileOpsContext& context, ResultsList& list, RowHeader& row, wchar_t* out) {
     if (&list == &static_cast<ResultsList&>(context.Summary)) {
         const wchar_t* folder = static_cast<FolderSummary&>(row).Folder;
         lstrcpynW(out, folder, kPathCapacity);
-        return out[0] != 0;
+        return ReachesSameEntry(out);
     }
-    return context.Files.FullPath(static_cast<FileRecord&>(row), out);
+    return context.Files.HandOverPath(static_cast<FileRecord&>(row), out);
 }
 
 std::vector<int> SelectedItems(ResultsList& list) {
@@ -46,12 +47,17 @@ std::vector<int> SelectedItems(ResultsList& list) {
 void OpenSelected(FileOpsContext& context) {
     ResultsList& list = context.ActiveList();
     wchar_t path[kPathCapacity];
+    int leftOut = 0;
     // The 20 selected rows nearest the end of the list.
     for (int item : ItemsToOpen(SelectedItems(list), kMaxOpened)) {
         RowHeader* row = list.RowAt(item);
-        if (row && RowPath(context, list, *row, path))
+        if (!row) continue;
+        if (RowPath(context, list, *row, path))
             ShellExecuteW(context.Owner, L"open", path, nullptr, nullptr, SW_SHOW);
+        else
+            ++leftOut;
     }
+    ReportLeftOut(context, leftOut);
     list.Focus();
 }
 
@@ -59,7 +65,7 @@ void OpenWith(FileOpsContext& context) {
     if (context.SummaryMode()) return;
     auto* row = static_cast<FileRecord*>(context.Files.SingleSelectedRow());
     wchar_t path[kPathCapacity];
-    if (row && context.Files.FullPath(*row, path)) {
+    if (row && context.Files.HandOverPath(*row, path)) {
         // The shell's own Open With dialog takes the path as one value: a comma or a blank
         // in it cannot turn into another program's arguments, as it could on a rundll32
         // command line. Its failure is not reported (the shell shows its own).
@@ -67,6 +73,8 @@ void OpenWith(FileOpsContext& context) {
         info.pcszFile = path;
         info.oaifInFlags = OAIF_ALLOW_REGISTRATION | OAIF_REGISTER_EXT | OAIF_EXEC;
         SHOpenWithDialog(context.Owner, &info);
+    } else if (row) {
+        ReportLeftOut(context, 1);
     }
     context.ActiveList().Focus();
 }
@@ -77,16 +85,23 @@ void OpenFolder(FileOpsContext& context) {
     if (!row) return;
     const wchar_t* folder = context.SummaryMode() ? static_cast<FolderSummary*>(row)->Folder
                                                   : context.Files.Folders.Text(static_cast<FileRecord*>(row)->FolderIndex);
-    ShellExecuteW(context.Owner, L"open", folder, nullptr, nullptr, SW_SHOW);
+    // A folder "dir." would open "dir".
+    if (ReachesSameEntry(folder))
+        ShellExecuteW(context.Owner, L"open", folder, nullptr, nullptr, SW_SHOW);
+    else
+        ReportLeftOut(context, 1);
 }
 
 void SelectInExplorer(FileOpsContext& context) {
     if (context.SummaryMode()) return;
     auto* row = static_cast<FileRecord*>(context.Files.SingleSelectedRow());
+    if (!row) return;
     wchar_t path[kPathCapacity];
     wchar_t windows[MAX_PATH];
     UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
-    if (row && context.Files.FullPath(*row, path) && n > 0 && n < MAX_PATH) {
+    if (!context.Files.HandOverPath(*row, path)) {
+        ReportLeftOut(context, 1);
+    } else if (n > 0 && n < MAX_PATH) {
         // The system's own Explorer by its full path: a bare "Explorer.exe" is looked for in
         // the program's and the current folder first.
         std::wstring explorer = std::wstring(windows) + L"\\explorer.exe";
@@ -134,31 +149,40 @@ DWORD RecycleFile(HWND owner, const wchar_t* path) {
     return static_cast<DWORD>(result);
 }
 
-DWORD DeleteOneFile(const wchar_t* path) {
-    if (DeleteFileW(path)) return 0;
+DWORD DeleteOneFile(const wchar_t* exactPath) {
+    if (DeleteFileW(exactPath)) return 0;
     DWORD error = GetLastError();
     return error ? error : ERROR_ACCESS_DENIED;
 }
 
 // Runs the removal over the selected rows of the file list, last to first; the number of
-// files it failed on, and the last system error.
-int RemoveSelectedFiles(FileOpsContext& context, bool recycle, DWORD& lastError) {
+// files it failed on (those left out included), how many were left out because the
+// Recycle Bin would reach another file by their names, and the last system error.
+int RemoveSelectedFiles(FileOpsContext& context, bool recycle, int& leftOut, DWORD& lastError) {
     FileResultsList& files = context.Files;
     ResultsView* view = static_cast<ResultsList&>(files).View();
     int failures = 0;
+    leftOut = 0;
     lastError = 0;
     wchar_t path[kPathCapacity];
     for (int item = view->ItemCount() - 1; item >= 0; --item) {
         auto* row = static_cast<FileRecord*>(files.RowIfSelected(item));
         if (!row) continue;
-        if (!files.FullPath(*row, path)) {
+        // Delete takes the "\\?\" form, which reaches exactly the row's file; the Recycle
+        // Bin's shell operation takes only plain paths, and a row whose plain path reaches
+        // another file ("keep.txt." reaches "keep.txt") is left alone.
+        const std::wstring exact = files.ExactPath(*row);
+        const bool usable = recycle ? files.HandOverPath(*row, path) : !exact.empty();
+        if (!usable) {
             // Nothing can be done to a file whose path cannot be built; its row stays.
             ++failures;
+            if (recycle) ++leftOut;
             lastError = ERROR_FILENAME_EXCED_RANGE;
             continue;
         }
-        DWORD error = recycle ? RecycleFile(context.Owner, path) : DeleteOneFile(path);
-        files.RefreshRemoved(*row);
+        const uint64_t index = files.FileIndex(*row);
+        DWORD error = recycle ? RecycleFile(context.Owner, path) : DeleteOneFile(exact.c_str());
+        files.RefreshRemoved(*row, index);
         // A call that reports success while the file is still there is a failure too.
         if (error == 0 && !row->Removed) error = ERROR_ACCESS_DENIED;
         if (error != 0) {
@@ -174,9 +198,14 @@ void Recycle(FileOpsContext& context) {
     if (!DuplicateGuardPasses(context)) return;
     if (Ask(context.Owner, GetText(15), MB_YESNO | MB_ICONQUESTION) == IDYES) {
         DWORD lastError = 0;
-        int failures = RemoveSelectedFiles(context, true, lastError);
+        int leftOut = 0;
+        int failures = RemoveSelectedFiles(context, true, leftOut, lastError);
         RemoveMissingRows(context);
-        if (failures > 0) Ask(context.Owner, FillFormat(GetText(17), {failures}), MB_ICONWARNING);
+        if (failures > 0) {
+            std::wstring text = FillFormat(GetText(17), {failures});
+            if (leftOut > 0) text += L"\r\n\r\n" + FillFormat(GetText(kTextLeftInPlace), {leftOut});
+            Ask(context.Owner, text, MB_ICONWARNING);
+        }
     }
     context.Files.Focus();
 }
@@ -187,7 +216,8 @@ void Delete(FileOpsContext& context) {
     std::wstring question = FillFormat(L"%s\r\n\r\n%s", {GetText(22), GetText(23)});
     if (Ask(context.Owner, question, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDYES) {
         DWORD lastError = 0;
-        int failures = RemoveSelectedFiles(context, false, lastError);
+        int leftOut = 0;
+        int failures = RemoveSelectedFiles(context, false, leftOut, lastError);
         RemoveMissingRows(context);
         if (failures > 0) {
             std::wstring text = FillFormat(GetText(18), {failures});
@@ -228,20 +258,31 @@ bool RunFileCommand(FileOpsContext& context, int command) {
     }
 }
 
-bool MayBeginRename(FileOpsContext& context, bool summaryList) { return !summaryList; }
+int BeginRename(FileOpsContext& context, bool summaryList, int item) {
+    if (summaryList) return -1;
+    const int row = static_cast<ResultsList&>(context.Files).View()->ItemRow(item);
+    return row >= 0 && row < context.Files.StoredCount() ? row : -1;
+}
 
-bool FinishRename(FileOpsContext& context, bool summaryList, const NMLVDISPINFOW& edit) {
+bool FinishRename(FileOpsContext& context, bool summaryList, int storedRow, const NMLVDISPINFOW& edit) {
     if (summaryList || !edit.item.pszText || !edit.item.pszText[0]) return false;
-    auto* row = static_cast<FileRecord*>(context.Files.RowAt(edit.item.iItem));
+    // The row the edit began on, wherever it stands now: rows removed meanwhile move the
+    // others up, and the item the control names may show another file by now.
+    if (storedRow < 0 || storedRow >= context.Files.StoredCount()) return false;
+    FileRecord* row = context.Files.FileRow(storedRow);
     if (!row) return false;
     if (std::wstring(edit.item.pszText) == row->Name) return false;  // nothing to do
     if (context.Files.Rename(*row, edit.item.pszText) != 0) {
         Ask(context.Owner, GetText(19), MB_ICONWARNING);
         return false;
     }
-    // The control asks for the row's texts again: the new name shows in every column.
-    ListView_RedrawItems(context.Files.View.Handle(), edit.item.iItem, edit.item.iItem);
+    // The control asks for the rows' texts again: the new name shows in every column.
+    context.Files.View.Repaint();
     return true;
+}
+
+void ReportLeftOut(FileOpsContext& context, int count) {
+    if (count > 0) Ask(context.Owner, FillFormat(GetText(kTextLeftOut), {count}), MB_ICONWARNING);
 }
 
 void RemoveMissingRows(FileOpsContext& context) {

@@ -30,10 +30,15 @@ struct FileOpsContext {
 // 40009; false for any other command.
 bool RunFileCommand(FileOpsContext& context, int command);
 
-// The file list's label edit: whether it may begin (never in the summary list), and at
-// its end whether the list view keeps the typed name (the file was renamed).
-bool MayBeginRename(FileOpsContext& context, bool summaryList);
-bool FinishRename(FileOpsContext& context, bool summaryList, const NMLVDISPINFOW& edit);
+// The file list's label edit. At its start, the stored row of the item it edits, which
+// the edit stays bound to; -1 when it may not begin (never in the summary list). At its
+// end, whether the list view keeps the typed name (that row's file was renamed).
+int BeginRename(FileOpsContext& context, bool summaryList, int item);
+bool FinishRename(FileOpsContext& context, bool summaryList, int storedRow, const NMLVDISPINFOW& edit);
+
+// Tells the user that count of the chosen rows were left out of an action that hands
+// paths to the shell or another program, which would reach another file by them.
+void ReportLeftOut(FileOpsContext& context, int count);
 
 // Deletes the file list's items whose rows are no longer shown (their files are gone),
 // then has the window refresh its status text and command states. The rows stay stored.

@@ -71,6 +71,10 @@ int ListView::InsertItem(int row, const wchar_t* text, int image, int indent) {
     return ItemCount() - 1;
 }
 
+void ListView::EndLabelEdit() {
+    if (window_ && ListView_GetEditControl(window_)) ListView_CancelEditLabel(window_);
+}
+
 void ListView::DeleteItem(int item) {
     if (item < 0 || item >= ItemCount()) return;
     Sync();
@@ -80,6 +84,7 @@ void ListView::DeleteItem(int item) {
 }
 
 void ListView::DeleteAllItems() {
+    EndLabelEdit();
     items_.clear();
     ListView_DeleteAllItems(window_);
     shownCount_ = 0;
@@ -132,6 +137,8 @@ void ListView::EnsureVisible(int item) {
 
 void ListView::SortItems(const std::vector<uint32_t>& rankOfRow) {
     if (items_.size() < 2) return;
+    // An edit box left open would now stand over another row.
+    EndLabelEdit();
     Sync();
     auto rank = [&](const Item& item) {
         return item.Row >= 0 && static_cast<size_t>(item.Row) < rankOfRow.size() ? rankOfRow[item.Row] : UINT32_MAX;

@@ -71,6 +71,8 @@ public:
     void ResumeRedraw();
     // Ends every pause at once (their owners were left by a fault).
     void EndPauses();
+    // Cancels a label edit in progress (the list is about to reorder or empty).
+    void EndLabelEdit();
 
 private:
     struct Item {

@@ -241,7 +241,7 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kCutCheckTimer && cutPending_ && files_ && !searching_) {
                 FileOpsContext ops = Ops();
-                CheckCutFiles(ops, cutPending_);
+                CheckCutFiles(ops, clipboard_, cutPending_);
             }
             break;
         case WM_CHANGECBCHAIN:
@@ -378,7 +378,8 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
             break;
         case LVN_BEGINLABELEDITW: {
             FileOpsContext ops = Ops();
-            bool begin = !searching_ && MayBeginRename(ops, summary);
+            renameRow_ = searching_ ? -1 : BeginRename(ops, summary, reinterpret_cast<NMLVDISPINFOW*>(header)->item.iItem);
+            bool begin = renameRow_ >= 0;
             labelEditing_ = begin;
             SetResult(begin ? FALSE : TRUE);  // TRUE keeps the edit from starting
             break;
@@ -386,7 +387,9 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
         case LVN_ENDLABELEDITW: {
             labelEditing_ = false;
             FileOpsContext ops = Ops();
-            SetResult(FinishRename(ops, summary, *reinterpret_cast<NMLVDISPINFOW*>(header)) ? TRUE : FALSE);
+            const int row = renameRow_;
+            renameRow_ = -1;
+            SetResult(FinishRename(ops, summary, row, *reinterpret_cast<NMLVDISPINFOW*>(header)) ? TRUE : FALSE);
             break;
         }
         case NM_DBLCLK:

@@ -117,6 +117,7 @@ private:
     bool reportWritten_ = false;
     bool cutPending_ = false;
     bool labelEditing_ = false;
+    int renameRow_ = -1;  // the stored row a label edit is bound to
     ClipboardState clipboard_;
     int dpi_ = 96;
 

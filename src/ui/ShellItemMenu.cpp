@@ -174,7 +174,9 @@ bool WantsShellMenu(FileOpsContext& context) {
 void ShowShellMenuForSelection(FileOpsContext& context) {
     auto* row = static_cast<FileRecord*>(context.Files.SingleSelectedRow());
     wchar_t path[kPathCapacity];
-    if (!row || !context.Files.FullPath(*row, path)) return;
+    if (!row) return;
+    // The shell parses the plain path, and would offer the verbs of another file.
+    if (!context.Files.HandOverPath(*row, path)) return ReportLeftOut(context, 1);
     POINT at;
     GetCursorPos(&at);
     ShellItemMenu menu;

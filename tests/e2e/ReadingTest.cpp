@@ -126,3 +126,15 @@ TEST_F(Reading, FilesNotSearchedWholeAreNamedOnStandardError) {
     EXPECT_EQ(result.Stderr, Narrow(app.Path(L"docs\\big.docx")) +
                                  ": not searched whole: a document part larger than 64 MiB is not read\r\n");
 }
+
+// The unattended Explorer copy hands Explorer plain paths: a name Explorer would read as
+// another file ("report.txt." as "report.txt") or as a device stays off the clipboard,
+// and standard error says how many did.
+TEST_F(Reading, ExplorerCopyLeavesOutNamesOtherProgramsMisreadAndSaysSo) {
+    RunResult result = RunProgram(exe, L"/explorercopy /BaseFolder \"" + data + L"\" /FilesWildcard \"report*;aux*\"",
+                                  app.Root(), 60000);
+    EXPECT_EQ(result.ExitCode, 0u) << result.StartFailure;
+    EXPECT_EQ(result.Stderr,
+              "3 of the selected files were left out: other programs could reach another file by their names (a name "
+              "ending in a dot or a blank, a device name such as AUX, or a path of 260 characters or more).\r\n");
+}

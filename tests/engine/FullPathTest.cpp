@@ -64,3 +64,35 @@ TEST(VerbatimPath, OpensNamesThePlainFormMisreads) {
         DeleteFileW(path.c_str());
     }
 }
+
+// Which paths the shell and other programs reach as they are written.
+TEST(ReachesSameEntry, Table) {
+    struct Case {
+        const wchar_t* path;
+        bool same;
+    } cases[] = {
+        {L"C:\\a\\keep.txt", true},
+        {L"C:\\a\\keep.txt.", false},
+        {L"C:\\a\\space.txt ", false},
+        {L"C:\\dotdir.\\inside.dat", false},
+        {L"C:\\blank \\inside.dat", false},
+        {L"C:\\a\\aux.txt", false},
+        {L"C:\\a\\AUX", false},
+        {L"C:\\a\\com1.log.txt", false},
+        {L"C:\\a\\lpt\u00b9", false},
+        {L"C:\\a\\conin$", false},
+        {L"C:\\a\\nul .txt", false},
+        {L"C:\\a\\auxiliary.txt", true},
+        {L"C:\\a\\com0.txt", true},
+        {L"C:\\a\\com10", true},
+        {L"C:\\a\\.hidden", true},
+        {L"C:\\a\\...", false},
+        {L"C:\\a\\..\\b\\.\\c.txt", true},
+        {L"\\\\server\\share\\x.txt", true},
+        {L"/usr/include\\stdio.h", true},
+        {L"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReachesSameEntry(c.path), c.same) << testsupport::Narrow(c.path);
+    EXPECT_TRUE(ReachesSameEntry((L"C:\\" + std::wstring(255, L'x')).c_str()));   // 258 characters
+    EXPECT_FALSE(ReachesSameEntry((L"C:\\" + std::wstring(257, L'x')).c_str()));  // 260
+}

@@ -37,18 +37,18 @@ TEST(GetText, BuiltInEntries) {
 }
 
 TEST(GetText, MissingNumbersGiveEmptyText) {
-    for (int id : {0, 3, 31, 105, 1116, 65535, -1, 0x10000 + 3, 0x20000 + 4, 0x7FFFFFFF}) {
+    for (int id : {0, 3, 33, 105, 1116, 65535, -1, 0x10000 + 3, 0x20000 + 4, 0x7FFFFFFF}) {
         EXPECT_STREQ(GetText(id), L"") << id;
     }
 }
 
-TEST(GetText, TableHoldsExactly106Entries) {
+TEST(GetText, TableHoldsExactly108Entries) {
     int count = 0;
     wchar_t text[4096];
     for (int id = 0; id <= 0xFFFF; ++id) {
         if (LoadStringW(GetModuleHandleW(nullptr), id, text, 4095) > 0) ++count;
     }
-    EXPECT_EQ(count, 106);
+    EXPECT_EQ(count, 108);
 }
 
 // Threads asking for the same new entries at once each get the one cached text.

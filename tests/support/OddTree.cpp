@@ -31,6 +31,19 @@ bool Listed(const std::wstring& path) {
     return static_cast<bool>(FindHandle(FindFirstFileW(Verbatim(path).c_str(), &data)));
 }
 
+// The folder lists an entry of exactly this name, in this case.
+bool ListedExactly(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L'\\');
+    const std::wstring name = path.substr(cut + 1);
+    WIN32_FIND_DATAW data;
+    FindHandle find(FindFirstFileW(Verbatim(path.substr(0, cut) + L"\\*").c_str(), &data));
+    if (!find) return false;
+    do {
+        if (name == data.cFileName) return true;
+    } while (FindNextFileW(find.get(), &data));
+    return false;
+}
+
 // Wine starts a Unix program given by its Windows path. Its process handle tells
 // nothing useful, so the effect is waited for (at most 10 s).
 bool RunUnix(const char* program, const std::vector<std::string>& arguments, const std::function<bool()>& done) {
@@ -136,6 +149,12 @@ bool OddTree::AddFifo(const std::wstring& relative) {
     std::string fifo = UnixPath(relative);
     if (fifo.empty()) return false;
     return RunUnix("/usr/bin/mkfifo", {"--", fifo}, [&] { return Listed(Path(relative)); });
+}
+
+bool OddTree::AddCaseTwin(const std::wstring& relative, const std::wstring& existing) {
+    std::string twin = UnixPath(relative), original = UnixPath(existing);
+    if (twin.empty() || original.empty()) return false;
+    return RunUnix("/usr/bin/cp", {"--", original, twin}, [&] { return ListedExactly(Path(relative)); });
 }
 
 OddEntries::OddEntries() {

@@ -31,6 +31,9 @@ public:
     // they cannot be made (on Windows).
     bool AddUnixLink(const std::wstring& relative, const std::string& target);
     bool AddFifo(const std::wstring& relative);
+    // Under Wine: a copy of an existing file of the tree under a name that differs from
+    // it only in case, as a case-sensitive Linux folder can hold; false elsewhere.
+    bool AddCaseTwin(const std::wstring& relative, const std::wstring& existing);
 
     // The Unix path of a path of this tree under Wine; empty elsewhere.
     std::string UnixPath(const std::wstring& relative) const;

@@ -1,6 +1,7 @@
 // Dragging selected rows out of the file list: a drop target in another process (this
 // test) receives exactly those files as an Explorer file list, offered for copying only;
-// Escape during the drag cancels it.
+// a row whose plain path names another file ("a.txt." names "a.txt") is left out, and
+// the user is told after the drop; Escape during the drag cancels it.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ole2.h>
@@ -90,13 +91,19 @@ void Mouse(POINT screen, DWORD flags) {
 
 TEST(DragOut, SelectedRowsDropOnAnotherProgramAsFilesToCopy) {
     TempTree tree{{{L"a.txt", "a"}, {L"b.txt", "b"}, {L"c.txt", "c"}}};
+    const std::wstring dotted = L"\\\\?\\" + tree.Path(L"a.txt.");
+    ASSERT_TRUE(testsupport::WriteFileBytes(dotted, "a."));
+    struct RemoveDotted {
+        std::wstring Path;
+        ~RemoveDotted() { DeleteFileW(Path.c_str()); }
+    } removeDotted{dotted};
     Program program;
     ASSERT_TRUE(program.Start(L"/StartSearch /BaseFolder " + tree.Root())) << program.Failure();
     MainWindow window(program);
     ASSERT_TRUE(window.WaitForSearchEnd());
     HWND list = window.FileList();
     ASSERT_TRUE(SetWindowPos(program.Window(), nullptr, 0, 0, 600, 400, SWP_NOZORDER));
-    ASSERT_TRUE(SelectItems(window, list, ItemsNamed(window, list, {L"a.txt", L"c.txt"})));
+    ASSERT_TRUE(SelectItems(window, list, ItemsNamed(window, list, {L"a.txt", L"a.txt.", L"c.txt"})));
 
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     HWND target = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"drop here", WS_POPUP | WS_VISIBLE | WS_BORDER, 700, 100,
@@ -134,6 +141,9 @@ TEST(DragOut, SelectedRowsDropOnAnotherProgramAsFilesToCopy) {
     EXPECT_EQ(recorder.Entered, 1) << "the drag reached the target";
     EXPECT_FALSE(recorder.Dropped_) << "Escape cancels the drag";
     drag(false);
+    DialogSeen box;
+    EXPECT_TRUE(Answer(program, L"Burrowlantern", IDOK, &box)) << "the row left out is named after the drop";
+    EXPECT_EQ(box.AllText().substr(0, 39), L"1 of the selected files were left out: ");
 
     RevokeDragDrop(target);
     DestroyWindow(target);
@@ -142,6 +152,6 @@ TEST(DragOut, SelectedRowsDropOnAnotherProgramAsFilesToCopy) {
     EXPECT_EQ(recorder.Dropped, (std::vector<std::wstring>{tree.Path(L"a.txt"), tree.Path(L"c.txt")}));
     EXPECT_EQ(recorder.Offered, static_cast<DWORD>(DROPEFFECT_COPY));
     // A drag changes neither the files nor the list.
-    EXPECT_EQ(RowNames(window, list), (std::vector<std::wstring>{L"a.txt", L"b.txt", L"c.txt"}));
-    EXPECT_TRUE(Exists(tree.Path(L"a.txt")) && Exists(tree.Path(L"c.txt")));
+    EXPECT_EQ(RowNames(window, list), (std::vector<std::wstring>{L"a.txt", L"a.txt.", L"b.txt", L"c.txt"}));
+    EXPECT_TRUE(Exists(tree.Path(L"a.txt")) && Exists(tree.Path(L"c.txt")) && Exists(dotted));
 }

@@ -222,6 +222,55 @@ TEST_F(FileOperations, RenameInPlaceChangesTheFileAndRowOnlyForAnAcceptableFreeN
     EXPECT_EQ(tree.Read(L"renamed.txt"), "a");
 }
 
+// The edit box stands over the item it began on; when the rows under it move, Enter must
+// still rename the file the edit began with (or the edit ends), never the row that moved
+// under the box.
+TEST_F(FileOperations, ARenameStaysWithItsFileWhenTheListReordersOrRowsGo) {
+    Start();
+    auto startEdit = [&](const std::wstring& name, const std::wstring& typed) {
+        Select({name});
+        ASSERT_TRUE(program.Command(IDM_RENAME));
+        HWND edit = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (edit = reinterpret_cast<HWND>(SendBounded(list, LVM_GETEDITCONTROL, 0, 0))) != nullptr; }, 5000));
+        SendBounded(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    };
+    auto finishEdit = [&] {
+        if (HWND edit = reinterpret_cast<HWND>(SendBounded(list, LVM_GETEDITCONTROL, 0, 0)))
+            PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !SendBounded(list, LVM_GETEDITCONTROL, 0, 0); }, 5000));
+        EXPECT_TRUE(NoDialogAppears(program, 300));
+    };
+    // The file the edit began with is renamed, or nothing is.
+    auto expectOnly = [&](const std::wstring& from, const std::wstring& to, const std::string& bytes) {
+        EXPECT_TRUE((tree.Read(from) == bytes && !Exists(tree.Path(to))) ||
+                    (tree.Read(to) == bytes && !Exists(tree.Path(from))))
+            << Narrow(from) << " -> " << Narrow(to);
+    };
+
+    // A header click while the edit is open reorders the list: the edit ends there.
+    startEdit(L"c.txt", L"renamed.txt");
+    HWND header = window().read.Header(list);
+    RECT column = window().read.HeaderItemRect(header, 0);
+    ASSERT_TRUE(ClickClient(header, POINT{(column.left + column.right) / 2, (column.top + column.bottom) / 2}));
+    EXPECT_TRUE(WaitUntil([&] { return !SendBounded(list, LVM_GETEDITCONTROL, 0, 0); }, 5000)) << "the edit ends";
+    finishEdit();
+    expectOnly(L"c.txt", L"renamed.txt", "c");
+    std::wstring c = Exists(tree.Path(L"c.txt")) ? L"c.txt" : L"renamed.txt";
+
+    // A cut file moved away by another program takes its row out while the edit is open:
+    // the rows below it move up under the edit box.
+    Select({L"a.txt"});
+    ASSERT_TRUE(program.Command(IDM_EXPLORER_CUT));
+    startEdit(c, L"bound.txt");
+    ASSERT_TRUE(MoveFileW(tree.Path(L"a.txt").c_str(), tree.Path(L"moved.away").c_str()));
+    EXPECT_TRUE(WaitUntil([&] { return ItemNamed(window(), list, L"a.txt") < 0; }, 5000));
+    finishEdit();
+    expectOnly(c, L"bound.txt", "c");
+    EXPECT_EQ(tree.Read(L"b.txt"), "b");
+    EXPECT_EQ(tree.Read(L"d.txt"), "d");
+    EXPECT_FALSE(Exists(tree.Path(L"a.txt")));
+}
+
 TEST_F(FileOperations, RunAsAdministratorSavesTheSettingsAndHandsOverToANewInstance) {
     Start();
     // A change the new instance can only know from the saved settings: Folder hidden.
