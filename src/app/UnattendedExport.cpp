@@ -112,7 +112,9 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments, int* exi
         // The error box (if any) tells a person; the exit code and standard error tell
         // the script that ran the export.
         if (!complete) {
-            WriteErrorLine(list.OutputError());
+            // A reader that stopped early (a pipe into "head") is no error to report:
+            // the run ends quietly, with the failure only in its exit code.
+            if (!list.OutputReaderGone()) WriteErrorLine(list.OutputError());
             if (exitCode) *exitCode = 1;
         }
         return true;

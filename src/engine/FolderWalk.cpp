@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "engine/FileDetails.h"
+#include "engine/FullPath.h"
 #include "engine/HeldListing.h"
 #include "engine/ListTokenizer.h"
 #include "engine/SearchEngine.h"
@@ -95,6 +96,7 @@ void ExcludedFolders::Prepare(const wchar_t* list) {
             DWORD n = ExpandEnvironmentStringsW(text, expanded, kPathCapacity + 1);
             if (n > 0 && n <= static_cast<DWORD>(kPathCapacity + 1)) CopyCut(t.Text, kPathCapacity + 1, expanded, wcslen(expanded));
         }
+        UseBackslashes(t.Text);
         t.HasPath = wcschr(t.Text, L'\\') != nullptr;
         t.HasWildcard = wcspbrk(t.Text, L"*?") != nullptr;
         tokens_.push_back(t);
@@ -254,6 +256,7 @@ void FolderWalk::Run() {
         // An empty token (two delimiters in a row) names no folder; walking it would list
         // whatever the current directory happens to be.
         if (!base[0]) continue;
+        UseBackslashes(base);
         DeriveRootPath(base, root, kPathCapacity + 1);
         engine_.ClusterSize = DetermineClusterSize(root);
         path_.StartBase(base);

@@ -160,3 +160,9 @@ bool ReachesSameEntry(const wchar_t* path) {
     }
     return true;
 }
+
+void UseBackslashes(wchar_t* path) {
+    if (!path || wcsncmp(path, L"\\\\?\\", 4) == 0) return;
+    for (wchar_t* p = path; *p; ++p)
+        if (*p == L'/') *p = L'\\';
+}

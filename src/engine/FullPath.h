@@ -27,3 +27,8 @@ bool IsDeviceName(const wchar_t* name, size_t length);
 // a dot or a blank (the system trims them: "keep.txt." reaches "keep.txt") or reads as
 // a device ("aux.txt" reaches the AUX device). "." and ".." elements mean what they say.
 bool ReachesSameEntry(const wchar_t* path);
+
+// Turns forward slashes into backslashes, which the system reads alike, so that a folder
+// typed "/usr/include" and the walk's own "\" below it read as one kind of path. A path
+// in the "\\?\" form is left as written: there a slash is no separator.
+void UseBackslashes(wchar_t* path);

@@ -6,6 +6,10 @@
 #include "results/ReportWriter.h"
 #include "settings/SaveBeside.h"
 
+bool IsClosedPipeError(unsigned long error) {
+    return error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED || error == ERROR_BROKEN_PIPE;
+}
+
 ReportTarget::ReportTarget() = default;
 
 ReportTarget::~ReportTarget() { Release(false); }
@@ -14,6 +18,7 @@ bool ReportTarget::Open(const wchar_t* path) {
     Release(false);
     failed_ = false;
     error_ = 0;
+    toStandardOutput_ = !path || !*path;
     HANDLE h = INVALID_HANDLE_VALUE;
     FileHandle file;
     if (!path || !*path) {

@@ -171,6 +171,7 @@ bool ResultsList::SaveRows(const wchar_t* path, int format, bool noBom, bool sel
 }
 
 bool ResultsList::SaveAllRows(const wchar_t* path, int format) {
+    readerGone_ = false;
     RefreshHeaderLine(*this);
     ReportTarget target;
     if (!OpenOutput(target, path, format, false)) {
@@ -186,24 +187,23 @@ bool ResultsList::SaveAllRows(const wchar_t* path, int format) {
         const RowHeader& row = *store.At(i);
         if (!ExportFilter(row)) continue;
         if (!WriteRow(target, row, format)) {
-            ShowErrorBox(target.Error());
             failed = true;
             break;
         }
     }
-    WriteFooter(target, format);
-    if (!target.Close() && !failed) {
-        // The last rows were still in the buffer when the system refused them, or the
-        // complete file could not take its name.
-        ShowErrorBox(target.Error());
-        failed = true;
-    }
+    if (!failed) WriteFooter(target, format);
+    // The last rows may still be in the buffer when the system refuses them, or the
+    // complete file may not take its name.
+    if (!target.Close()) failed = true;
+    if (failed && !target.ReaderGone()) ShowErrorBox(target.Error());
     outputError_ = failed ? target.Error() : 0;
+    readerGone_ = target.ReaderGone();
     return !failed;
 }
 
 bool ResultsList::BeginStream(const wchar_t* path, int format) {
     EndStream();
+    readerGone_ = false;
     RefreshHeaderLine(*this);
     auto target = std::make_unique<ReportTarget>();
     if (!OpenOutput(*target, path, format, false)) {
@@ -222,13 +222,16 @@ void ResultsList::StreamRow(const RowHeader& row) {
     if (!stream_ || !ExportFilter(row)) return;
     WriteRow(*stream_, row, streamFormat_);  // a stream ignores write failures
     stream_->FlushIfStale();                 // someone may be reading a pipe as rows arrive
+    // Nobody reads the rest: the search ends here.
+    if (stream_->ReaderGone()) Engine.StopFlag = 1;
 }
 
 bool ResultsList::EndStream() {
     if (!stream_) return true;
-    WriteFooter(*stream_, streamFormat_);
+    if (!stream_->ReaderGone()) WriteFooter(*stream_, streamFormat_);
     const bool complete = stream_->Close();
     outputError_ = complete ? 0 : stream_->Error();
+    readerGone_ = stream_->ReaderGone();
     stream_.reset();
     streamFormat_ = 0;
     streamCursor_.reset();

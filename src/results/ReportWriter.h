@@ -10,6 +10,9 @@
 
 #include "settings/Handles.h"
 
+// The errors a write to a pipe meets once its reader has closed it.
+bool IsClosedPipeError(unsigned long error);
+
 class ReportTarget {
 public:
     static constexpr size_t kBufferBytes = 1 << 20;
@@ -49,6 +52,9 @@ public:
 
     bool Failed() const { return failed_; }         // any write failed so far
     unsigned long Error() const { return error_; }  // system error of the last failure
+    // Standard output was a pipe whose reader has gone (a "head" that read enough): not
+    // an error a person needs to be told of.
+    bool ReaderGone() const { return failed_ && toStandardOutput_ && IsClosedPipeError(error_); }
 
 private:
     bool WriteThrough(const uint8_t* data, size_t bytes);
@@ -63,6 +69,7 @@ private:
     std::unique_ptr<uint8_t[]> buffer_;
     size_t used_ = 0;
     bool failed_ = false;
+    bool toStandardOutput_ = false;
     unsigned long error_ = 0;
     unsigned long lastFlushTick_ = 0;
     std::string ansi_;

@@ -158,6 +158,8 @@ public:
     // The system error that kept the last SaveAllRows or stream from completing; 0 when
     // it completed.
     unsigned long OutputError() const { return outputError_; }
+    // The last export went to standard output, and its reader closed the pipe early.
+    bool OutputReaderGone() const { return readerGone_; }
 
     SearchEngine Engine;
 
@@ -211,6 +213,7 @@ private:
     std::vector<wchar_t> scratch_[4];
     bool headerLine_ = false;
     unsigned long outputError_ = 0;
+    bool readerGone_ = false;
     std::unique_ptr<ReportTarget> stream_;
     std::unique_ptr<WaitCursor> streamCursor_;
     int streamFormat_ = 0;

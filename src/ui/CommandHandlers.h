@@ -13,6 +13,7 @@ public:
     // MainCommands.cpp
     static void ShowSearchOptions(MainWindow& w, int command);
     static void Exit(MainWindow& w, int command);
+    static void Stop(MainWindow& w, int command);
     static void Find(MainWindow& w, int command);
     static void Selection(MainWindow& w, int command);
     static void AutoSize(MainWindow& w, int command);

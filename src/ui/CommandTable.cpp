@@ -90,6 +90,8 @@ constexpr CommandDef kCommands[] = {
     // Help
     {IDM_RUN_AS_ADMIN, IDM_RUN_AS_ADMIN, R::ElevationAvailable, M::None, nullptr, 0, false, H::RunAsAdministrator},
     {IDM_ABOUT, IDM_ABOUT, R::Always, M::None, nullptr, 0, false, H::About},
+    // The menu bar of a running search
+    {IDM_STOP, IDM_STOP, R::Always, M::None, nullptr, 0, true, H::Stop},
 };
 
 }  // namespace

@@ -66,7 +66,15 @@ public:
     explicit ExceptionReportDialog(std::wstring text) : DialogBase(IDD_EXCEPTION_REPORT), text_(std::move(text)) {}
     int Answer() const { return answer_; }
 
-    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override { return Route(message, wParam, lParam); }
+    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        // The close box (and Alt+F4) leaves the report; it never ends the program.
+        if (message == WM_CLOSE) {
+            answer_ = kReportContinue;
+            EndDialog(window_, IDOK);
+            return TRUE;
+        }
+        return Route(message, wParam, lParam);
+    }
 
     INT_PTR OnInitDialog() override {
         CenterWindow(window_);
@@ -88,8 +96,10 @@ public:
                 EndDialog(window_, IDOK);
                 break;
             case IDCANCEL:
-                answer_ = kReportTerminate;
-                EndDialog(window_, IDCANCEL);
+                // The dialog manager turns Escape into this button's command as well: a user
+                // who only dismisses the report keeps the program and its results.
+                answer_ = GetKeyState(VK_ESCAPE) < 0 ? kReportContinue : kReportTerminate;
+                EndDialog(window_, answer_ == kReportTerminate ? IDCANCEL : IDOK);
                 break;
             default:
                 break;

@@ -19,7 +19,7 @@ bool ListView::Create(HWND parent, int id, DWORD style, int x, int y, int width,
     return window_ != nullptr;
 }
 
-void ListView::CreateImageLists() {
+void ListView::CreateImageLists(int dpi) {
     // The shell hands out its system image list with the small icon of any path; the
     // list is shared (LVS_SHAREIMAGELISTS), never destroyed here.
     wchar_t windows[MAX_PATH] = L"C:\\";
@@ -28,16 +28,21 @@ void ListView::CreateImageLists() {
     auto system = reinterpret_cast<HIMAGELIST>(
         SHGetFileInfoW(windows, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     if (system) ListView_SetImageList(window_, system, LVSIL_SMALL);
+    SetHeaderImages(dpi);
+}
 
-    int size = ScaleForDpi(16, WindowDpi(window_));
-    headerImages_.Reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0));
-    if (!headerImages_) return;
+void ListView::SetHeaderImages(int dpi) {
+    int size = ScaleForDpi(16, dpi);
+    OwnedImageList images(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0));
+    if (!images) return;
     for (int id : {IDB_SORT_UP, IDB_SORT_DOWN}) {
         OwnedBitmap arrow(static_cast<HBITMAP>(
             LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, size, size, LR_LOADMAP3DCOLORS)));
-        if (arrow) ImageList_AddMasked(headerImages_.Get(), arrow.Get(), GetSysColor(COLOR_BTNFACE));
+        if (arrow) ImageList_AddMasked(images.Get(), arrow.Get(), GetSysColor(COLOR_BTNFACE));
     }
-    Header_SetImageList(Header(), headerImages_.Get());
+    Header_SetImageList(Header(), images.Get());
+    // The header now draws from the new list: the old one may go.
+    headerImages_ = std::move(images);
 }
 
 void ListView::SetExtendedStyle(DWORD bits, bool on) {

@@ -23,7 +23,9 @@ public:
     HWND Handle() const { return window_; }
 
     // The system small-icon list for the rows and the two sort arrows for the header.
-    void CreateImageLists();
+    void CreateImageLists(int dpi);
+    // The header's sort arrows at the size of another dpi.
+    void SetHeaderImages(int dpi);
     // Sets (on) or clears the given extended-style bits.
     void SetExtendedStyle(DWORD bits, bool on);
 

@@ -58,7 +58,7 @@ void MainWindow::DispatchCommand(int code, int command) {
     // The rule is checked again however the command came: a posted message, or a key
     // pressed between a selection change and the menus' update, must not reach rows the
     // menu would not offer (the hidden file list's selection in Summary Mode, say).
-    if (!CommandMayRun(*def, CurrentCommandContext(), searching_)) return;
+    if (!CommandMayRun(*def, CurrentCommandContext(), run_.Active())) return;
     def->Handler(*this, command);
 }
 
@@ -96,6 +96,8 @@ void MainWindow::UpdateCommandStates(HMENU popup) {
 
 void CommandHandlers::ShowSearchOptions(MainWindow& w, int) { w.ShowOptionsDialog(false); }
 
+void CommandHandlers::Stop(MainWindow& w, int) { w.run_.Stop(); }
+
 void CommandHandlers::Exit(MainWindow& w, int) { SendMessageW(w.window_, WM_CLOSE, 0, 0); }
 
 void CommandHandlers::Find(MainWindow& w, int) {
@@ -114,8 +116,8 @@ void CommandHandlers::AutoSize(MainWindow& w, int command) {
 }
 
 void CommandHandlers::Refresh(MainWindow& w, int) {
-    if (w.searching_) {
-        w.RequestRestart(false);
+    if (w.run_.Active()) {
+        w.run_.RequestRestart(false);
         return;
     }
     w.cutPending_ = false;

@@ -1,6 +1,4 @@
-// The main window's search, status text, settings hooks and shutdown.
-#include <optional>
-
+// The main window's search: its start, what follows its end, the status text and title.
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
@@ -19,75 +17,71 @@ constexpr size_t kStatusLimit = 255;
 // ---------------------------------------------------------------- the search
 
 void MainWindow::PerformSearch() {
-    if (searching_) {
+    if (run_.Active()) {
         // A search never starts inside a running one (a posted MSG_RUN_SEARCH, say).
-        RequestRestart(false);
+        run_.RequestRestart(false);
         return;
     }
     ShowActiveList();
     if (Options.CloseOptionsOnSearcnStart && optionsDialog_) ShowWindow(optionsDialog_, SW_HIDE);
     if (Options.SetFocusOnSearcnStart) FocusActiveList();
     SetSearchTitle();
-    SetSearching(true);
-    std::optional<WaitCursor> cursor(std::in_place);
-
-    ResultsList& list = ActiveList();
-    ListView& view = ActiveView();
-    // New rows reach the control at a bounded rate while the engine runs (the list's pump).
-    view.DeferCount(true);
-    list.ResetRows();
-    list.RunSearch();
-    view.DeferCount(false);
-    if (releaseAfterSearch_) {
-        // The window went away while the search ran; only the lists were left to free.
-        searching_ = false;
-        ReleaseLists();
-        return;
-    }
+    run_.Begin();
+    ShowSearching(true);
     {
+        WaitCursor cursor;
+        ResultsList& list = ActiveList();
+        ListView& view = ActiveView();
+        // New rows reach the control at a bounded rate while the engine runs (the list's pump).
+        view.DeferCount(true);
+        list.ResetRows();
+        list.RunSearch();
+        view.DeferCount(false);
+        // The window went away while the search ran: only the lists are left to free.
+        if (run_.Current() == SearchRun::State::Releasing) return FinishSearch(run_.End());
         RedrawPause pause(view);
         list.Refresh(true);
     }
-    UpdateStatusText();
-    cursor.reset();
-    SetSearching(false);
-    if (closeAfterSearch_) {
-        // The session ended while the search ran; the settings were saved then.
-        DestroyWindow(window_);
+    FinishSearch(run_.End());
+}
+
+void MainWindow::FinishSearch(SearchRun::After after) {
+    if (after == SearchRun::After::Release) {
+        ReleaseLists();
         return;
     }
-
-    if (restartRequest_) {
-        // Straight into the next search: no focus or column sizing between the two.
-        restartRequest_ = false;
-        if (restartFromDialog_) static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
-        restartFromDialog_ = false;
-        cutPending_ = false;
-        PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
-    } else {
-        if (Options.SetFocusOnSearcnEnd) FocusActiveList();
-        if (Options.AutoSizeColumnsOnSearcnEnd) AutoSizeColumns(view, list, true);
+    UpdateStatusText();
+    ShowSearching(false);
+    switch (after) {
+        case SearchRun::After::Close:
+            // The session ended while the search ran; the settings were saved then.
+            DestroyWindow(window_);
+            return;
+        case SearchRun::After::RestartFromDialog:
+            static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
+            [[fallthrough]];
+        case SearchRun::After::Restart:
+            // Straight into the next search: no focus or column sizing between the two.
+            cutPending_ = false;
+            PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
+            break;
+        default:
+            if (Options.SetFocusOnSearcnEnd) FocusActiveList();
+            if (Options.AutoSizeColumnsOnSearcnEnd) AutoSizeColumns(ActiveView(), ActiveList(), true);
+            break;
     }
     UpdateCommandStates();
 }
 
-void MainWindow::SetSearching(bool on) {
+void MainWindow::ShowSearching(bool on) {
     EnableWindow(toolbar_.Handle(), !on);
     SetMenu(window_, on ? stopMenu_.Get() : mainMenu_.Get());
     DrawMenuBar(window_);
-    searching_ = on;
 }
 
-void MainWindow::StopSearch() {
+void MainWindow::StopEngines() {
     if (files_) files_->Engine.StopFlag = 1;
     if (summary_) summary_->Engine.StopFlag = 1;
-}
-
-void MainWindow::RequestRestart(bool fromDialog) {
-    StopSearch();
-    restartRequest_ = true;
-    // The dialog's criteria win over a plain repeat of the current ones.
-    restartFromDialog_ = restartFromDialog_ || fromDialog;
 }
 
 void MainWindow::ShowActiveList() {
@@ -120,120 +114,19 @@ void MainWindow::UpdateStatusText() {
 void MainWindow::OnFault(UINT message) {
     // A fault inside the search itself (not inside a message handled during it, which has
     // a guard of its own) left PerformSearch midway: back to idle with the rows found.
-    if (message != MSG_RUN_SEARCH || !searching_ || !files_) return;
+    if (message != MSG_RUN_SEARCH || !run_.Active() || !files_) return;
     for (ListView* view : {&files_->View, &summary_->View}) {
         view->DeferCount(false);
         view->EndPauses();
         view->Sync();
     }
-    restartRequest_ = false;
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    SetSearching(false);
+    SearchRun::After after = run_.End();
+    // A restart asked for meanwhile is dropped: the same fault would likely follow.
+    if (after == SearchRun::After::Restart || after == SearchRun::After::RestartFromDialog)
+        after = SearchRun::After::Finish;
+    if (after == SearchRun::After::Release) return ReleaseLists();
     UpdateStatusText();
-    if (releaseAfterSearch_) ReleaseLists();
-    else if (closeAfterSearch_) DestroyWindow(window_);
-}
-
-// ---------------------------------------------------------------- settings hooks
-
-void MainWindow::CaptureMainPlacement() {
-    if (!window_) return;
-    SavePlacement(window_, placement_);
-    MainPlacement = placement_;
-}
-
-void MainWindow::ApplyMainPlacement() {
-    placement_ = MainPlacement;
-    if (window_) RestorePlacement(window_, placement_);
-}
-
-bool MainWindow::CaptureDialogPlacement(WINDOWPLACEMENT& placement) {
-    // The Search Options dialog keeps its own placement once it exists.
-    if (!optionsDialog_) return false;
-    SavePlacement(optionsDialog_, placement);
-    return true;
-}
-
-void MainWindow::ApplyDialogPlacement() {
-    // Kept in DialogPlacement until the Search Options dialog is first created.
-    if (optionsDialog_) RestorePlacement(optionsDialog_, DialogPlacement);
-}
-
-// ---------------------------------------------------------------- shutdown
-
-void MainWindow::OnQueryEndSession() {
-    // The session may still go on if another program refuses: stop the search and save,
-    // but keep everything running until the session really ends.
-    StopSearch();
-    if (!savedForSessionEnd_) {
-        SaveSettings(*this);
-        savedForSessionEnd_ = true;
-    }
-}
-
-void MainWindow::OnEndSession(bool ending) {
-    if (!ending) {
-        savedForSessionEnd_ = false;  // what changes from now on is saved at exit
-        return;
-    }
-    // The session ends: close the window, or, while the search (stopped at query time)
-    // is still unwinding on the stack, as soon as it has returned. The settings are
-    // saved already.
-    if (searching_)
-        closeAfterSearch_ = true;
-    else
-        DestroyWindow(window_);
-}
-
-void MainWindow::OnDestroy() { ShutDown(); }
-
-void MainWindow::ShutDown() {
-    if (shutDown_) return;
-    shutDown_ = true;
-    KillTimer(window_, kCutCheckTimer);
-    LeaveClipboardChain(window_, clipboard_);
-    // Only a report this run wrote is deleted: a file of the same name that was there
-    // before belongs to the user.
-    if (reportWritten_ && !reportPath_.empty()) DeleteFileW(reportPath_.c_str());
-    if (!savedForSessionEnd_) SaveSettings(*this);
-    // The dialog's window goes before its object, so no message can reach a freed one.
-    if (optionsDialog_) {
-        DestroyWindow(optionsDialog_);
-        optionsDialog_ = nullptr;
-    }
-    // The menus are ours to free, not the window's.
-    SetMenu(window_, nullptr);
-    if (searching_) {
-        // The engine runs further up this stack: free the lists when it has returned.
-        StopSearch();
-        releaseAfterSearch_ = true;
-        return;
-    }
-    ReleaseLists();
-}
-
-void MainWindow::ReleaseLists() {
-    FileList = nullptr;
-    SummaryList = nullptr;
-    files_.reset();
-    summary_.reset();
-    PostQuitMessage(0);
-}
-
-// ---------------------------------------------------------------- the loop
-
-void RunMainWindow(HINSTANCE instance, SearchOptions& options, const StringList& arguments, int showCommand) {
-    auto window = std::make_unique<MainWindow>(options, arguments);
-    HWND handle = window->Create(instance);
-    if (!handle) return;
-    ShowWindow(handle, window->StartShowCommand());
-    UpdateWindow(handle);
-    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));  // freed with the module
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (window->RouteLoopMessage(message, accelerators)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    window.reset();
+    ShowSearching(false);
+    if (after == SearchRun::After::Close) DestroyWindow(window_);
 }

@@ -67,6 +67,22 @@ HWND MainWindow::Create(HINSTANCE instance) {
     return CreateTopLevel(instance, L"Burrowlantern", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr);
 }
 
+void RunMainWindow(HINSTANCE instance, SearchOptions& options, const StringList& arguments, int showCommand) {
+    auto window = std::make_unique<MainWindow>(options, arguments);
+    HWND handle = window->Create(instance);
+    if (!handle) return;
+    ShowWindow(handle, window->StartShowCommand());
+    UpdateWindow(handle);
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));  // freed with the module
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (window->RouteLoopMessage(message, accelerators)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    window.reset();
+}
+
 int MainWindow::StartShowCommand() const {
     return MainPlacement.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOW;
 }
@@ -135,13 +151,14 @@ void MainWindow::CreateLists() {
     summary_->Construct(&summary_->View, 1);
     for (ResultsList* list : {static_cast<ResultsList*>(files_.get()), static_cast<ResultsList*>(summary_.get())})
         list->CreateColumns();
-    files_->View.CreateImageLists();
-    summary_->View.CreateImageLists();
+    files_->View.CreateImageLists(dpi_);
+    summary_->View.CreateImageLists(dpi_);
     files_->ReportTo(&status_);
     summary_->ReportTo(&status_);
-    // Escape stops a search whichever control of this window has the focus.
-    files_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
-    summary_->WatchEscape(window_, [this] { if (searching_) StopSearch(); });
+    // Escape stops a search whichever control of this window has the focus: the search's
+    // own pump sees every key of the window while it runs.
+    files_->WatchEscape(window_, [this] { run_.Stop(); });
+    summary_->WatchEscape(window_, [this] { run_.Stop(); });
 }
 
 void MainWindow::ApplyListStyles() {
@@ -203,7 +220,7 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == WA_ACTIVE) PostMessageW(window_, MSG_FOCUS_LIST, 0, 0);
             break;
         case WM_CLOSE:
-            if (searching_) return 0;  // the window stays open until the search returns
+            if (run_.Active()) return 0;  // the window stays open until the search returns
             break;
         case WM_SETCURSOR:
             if (reinterpret_cast<HWND>(wParam) == status_.Handle()) {
@@ -223,7 +240,7 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             HWND from = reinterpret_cast<HWND>(wParam);
             if (files_ && (from == files_->View.Handle() || from == summary_->View.Handle())) {
                 FileOpsContext ops = Ops();
-                if (!searching_ && WantsShellMenu(ops))
+                if (!run_.Active() && WantsShellMenu(ops))
                     ShowShellMenuForSelection(ops);
                 else
                     ShowListContextMenu();
@@ -239,7 +256,7 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_TIMER:
-            if (wParam == kCutCheckTimer && cutPending_ && files_ && !searching_) {
+            if (wParam == kCutCheckTimer && cutPending_ && files_ && !run_.Active()) {
                 FileOpsContext ops = Ops();
                 CheckCutFiles(ops, clipboard_, cutPending_);
             }
@@ -253,14 +270,14 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 OnDrawClipboard(ops, clipboard_, cutPending_, wParam, lParam);
             }
             return 0;
-        case WM_CHAR:
-            if (wParam == VK_ESCAPE && searching_) StopSearch();
-            break;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDM_STOP && HIWORD(wParam) == 0 && searching_) StopSearch();
-            break;
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
+            // Images made for the old dpi are made again (fonts follow in the layout).
+            toolbar_.SetDpi(dpi_);
+            if (files_) {
+                files_->View.SetHeaderImages(dpi_);
+                summary_->View.SetHeaderImages(dpi_);
+            }
             auto* suggested = reinterpret_cast<RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -289,8 +306,8 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case MSG_OPTIONS_ACCEPTED:
             // Only the dialog confirms its criteria; without its window there are none.
             if (!optionsDialog_) return 0;
-            if (searching_) {
-                RequestRestart(true);
+            if (run_.Active()) {
+                run_.RequestRestart(true);
             } else {
                 static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
                 cutPending_ = false;
@@ -315,7 +332,7 @@ void MainWindow::OnFindMessage(const FINDREPLACEW& find) {
         FocusActiveList();
         return;
     }
-    if ((flags & FR_FINDNEXT) && !searching_) ActiveList().FindNext(FindDialog::RequestOf(find));
+    if ((flags & FR_FINDNEXT) && !run_.Active()) ActiveList().FindNext(FindDialog::RequestOf(find));
 }
 
 void MainWindow::OnCommand(int code, WPARAM command, LPARAM control) { DispatchCommand(code, LOWORD(command)); }
@@ -372,13 +389,9 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
                 PostMessageW(window_, MSG_REFRESH_STATUS, 0, 0);
             }
             break;
-        case LVN_KEYDOWN:
-            // The list has the focus during a search, so Escape arrives here.
-            if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_ESCAPE && searching_) StopSearch();
-            break;
         case LVN_BEGINLABELEDITW: {
             FileOpsContext ops = Ops();
-            renameRow_ = searching_ ? -1 : BeginRename(ops, summary, reinterpret_cast<NMLVDISPINFOW*>(header)->item.iItem);
+            renameRow_ = run_.Active() ? -1 : BeginRename(ops, summary, reinterpret_cast<NMLVDISPINFOW*>(header)->item.iItem);
             bool begin = renameRow_ >= 0;
             labelEditing_ = begin;
             SetResult(begin ? FALSE : TRUE);  // TRUE keeps the edit from starting
@@ -397,7 +410,7 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
             DispatchCommand(0, !summary && Options.OpenFileOnDoubleClick ? IDM_OPEN_SELECTED_FILE : IDM_PROPERTIES);
             break;
         case LVN_BEGINDRAG:
-            if (!summary && !searching_) {
+            if (!summary && !run_.Active()) {
                 FileOpsContext ops = Ops();
                 DragSelectedFiles(ops);
             }
@@ -410,7 +423,7 @@ void MainWindow::OnListNotify(bool summary, NMHDR* header) {
 FileOpsContext MainWindow::Ops() { return FileOpsContext{window_, Options, *files_, *summary_, labelEditing_}; }
 
 void MainWindow::ShowListContextMenu() {
-    if (searching_) return;  // its Refresh and Choose Columns would reach into the running search
+    if (run_.Active()) return;  // its Refresh and Choose Columns would reach into the running search
     HMENU popup = GetSubMenu(contextMenu_.Get(), 0);
     if (!popup) return;
     UpdateCommandStates(popup);

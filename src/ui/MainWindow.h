@@ -16,6 +16,7 @@
 #include "ui/ClipboardTransfer.h"
 #include "ui/ListPresenter.h"
 #include "ui/SearchOptionsDialog.h"
+#include "ui/SearchRun.h"
 #include "ui/StatusBar.h"
 #include "ui/Toolbar.h"
 #include "ui/WinHandles.h"
@@ -39,7 +40,7 @@ public:
 
     ResultsList& ActiveList();
     ListView& ActiveView();
-    bool Searching() const { return searching_; }
+    bool Searching() const { return run_.Active(); }
     WindowList<FileResultsList>& Files() { return *files_; }
     WindowList<SummaryResultsList>& Summary() { return *summary_; }
     // Re-applies the enable rules and the marks (to the popup's items when given).
@@ -80,11 +81,12 @@ private:
 
     // The search.
     void PerformSearch();
-    void SetSearching(bool on);
-    void StopSearch();
-    // A search was asked for while one runs: it stops, and the next one starts when it
-    // has returned, with the Search Options dialog's criteria when fromDialog is set.
-    void RequestRestart(bool fromDialog);
+    // What follows once the engine has returned (or faulted), in the order it must.
+    void FinishSearch(SearchRun::After after);
+    // The menu bar and toolbar of a running search, or of an idle one.
+    void ShowSearching(bool on);
+    // Sets both engines' stop flags: the search under way returns soon.
+    void StopEngines();
     void ShowActiveList();
     void UpdateStatusText();
     void SetSearchTitle();
@@ -107,9 +109,8 @@ private:
     std::unique_ptr<WindowList<FileResultsList>> files_;
     std::unique_ptr<WindowList<SummaryResultsList>> summary_;
     UINT findMessage_ = 0;
-    bool searching_ = false;
-    bool restartRequest_ = false;
-    bool restartFromDialog_ = false;
+    // The search on the stack, and what is to follow it.
+    SearchRun run_{[this] { StopEngines(); }};
     bool statusRefreshPending_ = false;
     // The HTML report: a file this run made in the temporary folder (empty until the first
     // report); only that file is deleted at exit.
@@ -121,12 +122,9 @@ private:
     ClipboardState clipboard_;
     int dpi_ = 96;
 
-    // Shutdown state: settings saved for a session that is ending; teardown done; a
-    // teardown, or a close, that waits for the running search to return.
+    // Shutdown state: settings saved for a session that is ending; teardown done.
     bool savedForSessionEnd_ = false;
     bool shutDown_ = false;
-    bool releaseAfterSearch_ = false;
-    bool closeAfterSearch_ = false;
 
     // The Search Options dialog: its object (with the working copy of the criteria that a
     // confirmation copies into the live record) lives as long as this one; its window, a

@@ -45,21 +45,25 @@ bool Toolbar::Create(HWND parent, int id, int dpi) {
                               static_cast<UINT>(id), TB_IMAGE_COUNT, nullptr, reinterpret_cast<UINT_PTR>(strip), buttons,
                               static_cast<int>(std::size(kButtons)), 16, 16, 16, 16, sizeof(TBBUTTON));
     if (!window_) return false;
-    if (dpi != 96) {
-        // Bigger screens get the images stretched to the same share of the window.
-        int size = ScaleForDpi(16, dpi);
-        OwnedBitmap scaled(static_cast<HBITMAP>(
-            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLBAR), IMAGE_BITMAP, size * TB_IMAGE_COUNT,
-                       size, LR_LOADMAP3DCOLORS)));
-        images_.Reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, TB_IMAGE_COUNT, 0));
-        if (scaled && images_) {
-            ImageList_AddMasked(images_.Get(), scaled.Get(), GetSysColor(COLOR_BTNFACE));
-            SendMessageW(window_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.Get()));
-            SendMessageW(window_, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
-            SendMessageW(window_, TB_AUTOSIZE, 0, 0);
-        }
-    }
+    if (dpi != 96) SetDpi(dpi);
     return true;
+}
+
+void Toolbar::SetDpi(int dpi) {
+    if (!window_) return;
+    // Bigger screens get the images stretched to the same share of the window.
+    int size = ScaleForDpi(16, dpi);
+    OwnedBitmap scaled(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLBAR),
+                                                       IMAGE_BITMAP, size * TB_IMAGE_COUNT, size, LR_LOADMAP3DCOLORS)));
+    OwnedImageList images(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, TB_IMAGE_COUNT, 0));
+    if (!scaled || !images) return;
+    ImageList_AddMasked(images.Get(), scaled.Get(), GetSysColor(COLOR_BTNFACE));
+    SendMessageW(window_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.Get()));
+    SendMessageW(window_, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
+    SendMessageW(window_, TB_SETBUTTONSIZE, 0, MAKELPARAM(size + 7, size + 6));
+    SendMessageW(window_, TB_AUTOSIZE, 0, 0);
+    // The control no longer uses the list it had: that one goes now.
+    images_ = std::move(images);
 }
 
 void Toolbar::SetButtonEnabled(int command, bool enabled) {

@@ -12,6 +12,8 @@ public:
     // Sets or clears the button's enabled state, keeping its other state bits; a command
     // without a button is left alone.
     void SetButtonEnabled(int command, bool enabled);
+    // The images at the size of another dpi (the window moved to another monitor).
+    void SetDpi(int dpi);
 
 private:
     HWND window_ = nullptr;

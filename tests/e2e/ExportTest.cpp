@@ -253,3 +253,17 @@ TEST_F(Export, WithoutAnExportNothingIsWritten) {
     }
     EXPECT_EQ(tree.Read(L"app\\burrowlantern.cfg"), settingsBefore);
 }
+
+// A base folder typed with forward slashes (as a Unix user would) is shown with the
+// backslashes the walk uses below it; the rows are the same. An excluded folder typed
+// that way is excluded.
+TEST_F(Export, ForwardSlashesInFoldersReadAsBackslashes) {
+    Settings();
+    std::wstring slashed = data;
+    for (wchar_t& c : slashed)
+        if (c == L'\\') c = L'/';
+    RunResult r = Run(L"/scomma \"\" /BaseFolder \"" + slashed + L"\"");
+    EXPECT_BYTES(r.Stdout, CsvReport({a, b, cd, e}));
+    r = Run(L"/scomma \"\" /BaseFolder \"" + slashed + L"\" /ExcludedFolder \"" + slashed + L"/sub\"");
+    EXPECT_BYTES(r.Stdout, CsvReport({a, b, cd}));
+}

@@ -1,6 +1,7 @@
 // Unattended exports whose output cannot be written: the error box as before, and for
 // the script that ran the program an exit code other than 0 and the error on standard
-// error; an earlier report of the same name stays as it was.
+// error; an earlier report of the same name stays as it was. Standard output whose
+// reader has gone (a pipe into "head") ends the run quietly, with the exit code alone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -56,8 +57,8 @@ TEST_F(FailedExport, ExitsWithAnErrorAndLeavesTheEarlierReport) {
         {"missing folder, streamed", L"/SaveDirect /stab \"" + tree.Path(L"no such folder\\r.txt") + L"\"",
          ERROR_PATH_NOT_FOUND, true},
         {"invalid name", L"/shtml \"" + tree.Path(L"out\\a<b>.htm") + L"\"", ERROR_INVALID_NAME, true},
-        {"closed standard output", L"/stext \"\"", ERROR_NO_DATA, true, true},
-        {"closed standard output, streamed", L"/SaveDirect /scomma \"\"", ERROR_NO_DATA, false, true},
+        {"closed standard output", L"/stext \"\"", 0, false, true},
+        {"closed standard output, streamed", L"/SaveDirect /scomma \"\"", 0, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,6 +66,11 @@ TEST_F(FailedExport, ExitsWithAnErrorAndLeavesTheEarlierReport) {
         ASSERT_FALSE(r.TimedOut);
         ASSERT_EQ(r.StartFailure, "");
         EXPECT_EQ(r.ExitCode, 1u);
+        if (c.closedStdout) {
+            EXPECT_EQ(r.Stderr, "");
+            EXPECT_TRUE(r.Boxes.empty());
+            continue;
+        }
         const std::string message = "Error " + std::to_string(c.error) + ": ";
         EXPECT_EQ(r.Stderr.substr(0, message.size()), message) << r.Stderr;
         EXPECT_TRUE(r.Stderr.size() > message.size() && r.Stderr.find("\r\n") == r.Stderr.size() - 2) << "one line";

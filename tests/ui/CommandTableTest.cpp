@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "ui/CommandTable.h"
+#include "ui/SearchRun.h"
 
 namespace {
 
@@ -57,8 +59,9 @@ TEST(CommandTable, EachCommandHasOneEntryAndTheMenusCommandsAllHaveOne) {
             EXPECT_EQ(def.Base + 1, def.First) << def.First;
         }
     }
-    // Stop is handled before dispatch; the placeholder does nothing.
-    EXPECT_EQ(FindCommand(IDM_STOP), nullptr);
+    // Stop is the one command of a running search's menu bar; the placeholder does nothing.
+    ASSERT_NE(FindCommand(IDM_STOP), nullptr);
+    EXPECT_TRUE(CommandMayRun(*FindCommand(IDM_STOP), CommandContext{}, true));
     EXPECT_EQ(FindCommand(IDM_RECENT_PLACEHOLDER), nullptr);
     EXPECT_EQ(FindCommand(IDM_RECENT_FILE_FIRST + 10)->First, IDM_RECENT_FILE_FIRST);
     EXPECT_EQ(FindCommand(IDM_RECENT_FILE_FIRST + 11), nullptr);
@@ -93,4 +96,47 @@ TEST(CommandTable, TheMissingRecentFileQuestionIsANumberedTextWithThePathOnALine
     EXPECT_STREQ(GetText(30),
                  L"The configuration file does not exist:\r\n%s\r\n\r\nDo you want to remove it from the recent files "
                  L"list ?");
+}
+
+// What was asked while a search ran decides what follows its return; the window's going
+// away wins over a close, a close over a restart, and the dialog's criteria over a plain
+// repeat. Stop only ever reaches a running engine.
+TEST(SearchRun, RequestsWhileASearchRunsDecideWhatFollowsIt) {
+    using A = SearchRun::After;
+    struct Case {
+        const char* name;
+        std::vector<char> requests;  // r restart, d restart from the dialog, c close, x release
+        A after;
+    } cases[] = {
+        {"nothing", {}, A::Finish},
+        {"restart", {'r'}, A::Restart},
+        {"dialog then repeat", {'d', 'r'}, A::RestartFromDialog},
+        {"repeat then dialog", {'r', 'd'}, A::RestartFromDialog},
+        {"restart then close", {'r', 'c'}, A::Close},
+        {"close then restart", {'c', 'r'}, A::Close},
+        {"close then release", {'c', 'x'}, A::Release},
+        {"release then restart", {'x', 'd'}, A::Release},
+    };
+    for (const Case& c : cases) {
+        int stops = 0;
+        SearchRun run([&] { ++stops; });
+        run.Stop();
+        run.RequestRestart(false);
+        EXPECT_EQ(stops, 0) << c.name << ": nothing runs yet";
+        ASSERT_TRUE(run.Begin()) << c.name;
+        EXPECT_FALSE(run.Begin()) << c.name << ": never inside a running search";
+        for (char r : c.requests) {
+            if (r == 'r') run.RequestRestart(false);
+            if (r == 'd') run.RequestRestart(true);
+            if (r == 'c') run.RequestClose();
+            if (r == 'x') run.RequestRelease();
+        }
+        EXPECT_EQ(stops > 0, !c.requests.empty()) << c.name << ": every request stops the engine";
+        EXPECT_TRUE(run.Active()) << c.name;
+        EXPECT_EQ(run.End(), c.after) << c.name;
+        EXPECT_FALSE(run.Active()) << c.name;
+        // The next search starts afresh.
+        ASSERT_TRUE(run.Begin());
+        EXPECT_EQ(run.End(), A::Finish) << c.name;
+    }
 }

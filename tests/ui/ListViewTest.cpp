@@ -31,7 +31,7 @@ struct ShownList {
         view.Attach(&list);
         list.Construct(&view, 1);
         list.CreateColumns();
-        view.CreateImageLists();
+        view.CreateImageLists(96);
     }
     ~ShownList() {
         if (host.Handle()) DestroyWindow(host.Handle());

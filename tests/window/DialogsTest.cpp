@@ -144,6 +144,22 @@ TEST(ExceptionReport, AFaultInACommandIsReportedOnceAndContinueOrTerminateFollow
     PressButton(about.Window, IDOK);
     ASSERT_TRUE(Gone(program, L"Burrowlantern"));
 
+    // Escape and the close box leave the report; only its button ends the program.
+    for (const char* dismiss : {"Escape", "close box"}) {
+        SCOPED_TRACE(dismiss);
+        ASSERT_TRUE(program.Command(kFaultCommand));
+        ASSERT_TRUE(program.WaitForDialog(L"Exception !", &report));
+        if (dismiss[0] == 'E') {
+            ASSERT_TRUE(BringToFront(report.Window));
+            ASSERT_TRUE(PressKey(VK_ESCAPE));
+        } else {
+            PostMessageW(report.Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        ASSERT_TRUE(Gone(program, L"Exception !"));
+        Sleep(300);
+        ASSERT_TRUE(program.Running());
+    }
+
     // Terminate Application ends the program with exit code 1.
     ASSERT_TRUE(program.Command(kFaultCommand));
     ASSERT_TRUE(program.WaitForDialog(L"Exception !", &report));

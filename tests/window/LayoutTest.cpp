@@ -117,3 +117,39 @@ TEST(Layout, ToolbarOnTopStatusBarBelowAndBothListsBetween) {
         EXPECT_TRUE(EqualRect(&summary, &files)) << Rect(summary) << " and " << Rect(files);
     }
 }
+
+// Moved to a monitor of another dpi, the window makes its toolbar images and the header's
+// sort arrows again at the size for it, and lays the children out at their new sizes.
+TEST(Layout, ADpiChangeRemakesTheImagesAtTheNewSize) {
+    Program program;
+    ASSERT_TRUE(program.Start(L"")) << program.Failure();
+    MainWindow window(program);
+    HWND main = program.Window();
+    HDC screen = GetDC(nullptr);
+    const int start = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    auto widths = [&] {
+        return std::vector<int>{window.agent().ImageWidth(ID_TOOLBAR), window.agent().ImageWidth(ID_FILE_LIST),
+                                window.agent().ImageWidth(ID_SUMMARY_LIST)};
+    };
+    const int size = MulDiv(16, start, 96);
+    ASSERT_EQ(widths(), (std::vector<int>{size, size, size}));
+    const LRESULT buttonsBefore = SendBounded(window.Toolbar(), TB_GETBUTTONSIZE, 0, 0);
+    for (int dpi : {start == 144 ? 96 : 144, start}) {
+        SCOPED_TRACE(dpi);
+        // What the system sends when the window moves to such a monitor, with the rect
+        // it suggests.
+        RECT suggested{0, 0, MulDiv(640, dpi, 96), MulDiv(480, dpi, 96)};
+        RemoteMemory remote(program.Process(), sizeof(suggested));
+        ASSERT_TRUE(remote.Valid() && remote.Write(&suggested, sizeof(suggested)));
+        SendBounded(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote.Address()));
+        const int scaled = MulDiv(16, dpi, 96);
+        EXPECT_TRUE(WaitUntil([&] { return widths() == std::vector<int>{scaled, scaled, scaled}; }, 5000));
+        RECT toolbar{}, list{};
+        GetWindowRect(window.Toolbar(), &toolbar);
+        GetWindowRect(window.FileList(), &list);
+        EXPECT_GE(toolbar.bottom - toolbar.top, scaled) << "the toolbar holds its images";
+        EXPECT_GE(list.top, toolbar.bottom - 1) << "the list starts below the toolbar";
+    }
+    EXPECT_EQ(SendBounded(window.Toolbar(), TB_GETBUTTONSIZE, 0, 0), buttonsBefore) << "back to the first size";
+}

@@ -181,4 +181,12 @@ std::vector<std::vector<std::wstring>> Agent::ListRows(int listId, int columns) 
     return rows;
 }
 
+int Agent::ImageWidth(int controlId) {
+    AgentRequest request{};
+    request.ControlId = controlId;
+    AgentReply reply{};
+    if (!Request(kAgentImageWidth, request, &reply, nullptr)) return -1;
+    return static_cast<int>(reply.Result);
+}
+
 }  // namespace windowtest

@@ -49,6 +49,8 @@ public:
     HWND Focus();
     // All rows of a list view, texts of columns 0 … columns-1, read on the program's thread.
     std::vector<std::vector<std::wstring>> ListRows(int listId, int columns);
+    // The width of the images a toolbar or a list view's header draws; -1 when unknown.
+    int ImageWidth(int controlId);
 
 private:
     std::vector<MenuItemSeen> ReadMenu(uint32_t command);

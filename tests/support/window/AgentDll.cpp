@@ -158,6 +158,24 @@ void Serve(HWND window, const AgentRequest& request, AgentReply& reply, wchar_t*
         AppendMenu(menu, 0, out);
         break;
     }
+    case kAgentImageWidth: {
+        HWND control = FindControl(window, request.ControlId);
+        wchar_t kind[32] = {};
+        if (control) GetClassNameW(control, kind, 32);
+        HIMAGELIST images = nullptr;
+        if (lstrcmpiW(kind, TOOLBARCLASSNAMEW) == 0)
+            images = reinterpret_cast<HIMAGELIST>(SendMessageW(control, TB_GETIMAGELIST, 0, 0));
+        else if (lstrcmpiW(kind, WC_LISTVIEWW) == 0)
+            images = reinterpret_cast<HIMAGELIST>(
+                SendMessageW(reinterpret_cast<HWND>(SendMessageW(control, LVM_GETHEADER, 0, 0)), HDM_GETIMAGELIST, 0, 0));
+        int cx = 0, cy = 0;
+        if (!images || !ImageList_GetIconSize(images, &cx, &cy)) {
+            reply.Status = ERROR_NOT_FOUND;
+            break;
+        }
+        reply.Result = cx;
+        break;
+    }
     default:
         reply.Status = ERROR_INVALID_FUNCTION;
         break;

@@ -36,6 +36,9 @@ enum AgentCommand : uint32_t {
     // The popup menu open on the program's thread (a context menu in its modal loop), in
     // the menu bar's format; ERROR_NOT_FOUND when none is open.
     kAgentReadPopupMenu = 6,
+    // The width of the images a control draws (result): a toolbar's buttons, or the
+    // header of a list view (its sort arrows); ERROR_NOT_FOUND when it has none.
+    kAgentImageWidth = 7,
 };
 
 enum AgentKeys : uint32_t {
