@@ -53,7 +53,7 @@ TEST(LanguageFile, NameIsTheProgramPathWithLngIni) {
 
 TEST(LanguageFile, GeneralSection) {
     struct Case {
-        const char* general;
+        std::string general;  // owned: the long case is built, not a literal
         bool rtl;
         const wchar_t* charset;
         const wchar_t* name;
@@ -69,11 +69,11 @@ TEST(LanguageFile, GeneralSection) {
         // A name that would break out of the report's head is dropped.
         {"charset=x'><script>alert(1)</script>\r\n", false, L"", L"", L""},
         // Too long: a name is not cut into another one, a link not into another address.
-        {("charset=" + std::string(63, 'c') + "\r\nTranslatorURL=https://" + std::string(250, 'u') + "\r\n").c_str(),
-         false, L"", L"", L""},
+        {"charset=" + std::string(63, 'c') + "\r\nTranslatorURL=https://" + std::string(250, 'u') + "\r\n", false, L"",
+         L"", L""},
     };
     for (const Case& c : cases) {
-        ActiveLanguage language(std::string("[General]\r\n") + c.general);
+        ActiveLanguage language("[General]\r\n" + c.general);
         ASSERT_TRUE(language.Loaded());
         SCOPED_TRACE(c.general);
         EXPECT_EQ(gLanguage.RightToLeft, c.rtl);
