@@ -4,9 +4,9 @@
 
 #include <cwchar>
 
+#include "base/ListTokenizer.h"
 #include "engine/FileDetails.h"
 #include "engine/HeldListing.h"
-#include "engine/ListTokenizer.h"
 #include "engine/SearchEngine.h"
 #include "engine/Wildcard.h"
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "base/Handles.h"
 #include "i18n/Strings.h"
 #include "results/SafeFormat.h"
-#include "settings/Handles.h"
 
 ErrorBoxHook gErrorBoxHook = nullptr;
 

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/Handles.h"
 #include "engine/FileDetails.h"
 #include "engine/FoundFile.h"
 #include "engine/FullPath.h"
@@ -17,7 +18,6 @@
 #include "results/MarkupReport.h"
 #include "results/NumberDuplicates.h"
 #include "results/SafeFormat.h"
-#include "settings/Handles.h"
 #include "settings/SearchOptions.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 class ReportTarget {
 public:

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "base/Handles.h"
 #include "engine/FullPath.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
 #include "results/FileTransfer.h"
-#include "settings/Handles.h"
 
 namespace {
 
@@ -17,35 +17,27 @@ class ClipboardBlock {
 public:
     ClipboardBlock(const void* data, size_t size) {
         // SetClipboardData takes only movable memory.
-        block_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1);
+        block_.reset(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1));
         if (!block_) return;
-        if (void* at = GlobalLock(block_)) {
+        if (void* at = GlobalLock(block_.get())) {
             if (data) std::memcpy(at, data, size);
-            GlobalUnlock(block_);
+            GlobalUnlock(block_.get());
         } else {
-            Free();
+            block_.reset();
         }
     }
-    explicit ClipboardBlock(HGLOBAL block) : block_(block) {}
-    ~ClipboardBlock() { Free(); }
-    ClipboardBlock(const ClipboardBlock&) = delete;
-    ClipboardBlock& operator=(const ClipboardBlock&) = delete;
 
-    explicit operator bool() const { return block_ != nullptr; }
-    HGLOBAL Get() const { return block_; }
+    explicit operator bool() const { return static_cast<bool>(block_); }
+    HGLOBAL Get() const { return block_.get(); }
     // Hands the block to the clipboard; it is the clipboard's once that succeeded.
     bool SetAs(UINT format) {
-        if (!block_ || !SetClipboardData(format, block_)) return false;
-        block_ = nullptr;
+        if (!block_ || !SetClipboardData(format, block_.get())) return false;
+        block_.release();
         return true;
     }
 
 private:
-    void Free() {
-        if (block_) GlobalFree(block_);
-        block_ = nullptr;
-    }
-    HGLOBAL block_ = nullptr;
+    GlobalMemory block_;
 };
 
 class OpenedClipboard {

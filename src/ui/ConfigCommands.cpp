@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/Handles.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
@@ -98,13 +99,11 @@ bool CommandHandlers::LoadConfigChecked(MainWindow& w, const std::wstring& path,
         return false;
     }
     // A file that cannot be read would load as defaults too.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (!FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
         ShowErrorBox(GetLastError());
         return false;
     }
-    CloseHandle(file);
     LoadConfigFile(w, path.c_str());
     // The loaded preferences show at once: list styles and the texts they format.
     w.ApplyListStyles();
@@ -114,7 +113,7 @@ bool CommandHandlers::LoadConfigChecked(MainWindow& w, const std::wstring& path,
 }
 
 void MainWindow::RebuildRecentConfigMenu() {
-    HMENU recent = GetSubMenu(GetSubMenu(mainMenu_.Get(), MENU_POS_FILE), MENU_POS_RECENT_FILES);
+    HMENU recent = GetSubMenu(GetSubMenu(mainMenu_.get(), MENU_POS_FILE), MENU_POS_RECENT_FILES);
     if (!recent) return;
     while (GetMenuItemCount(recent) > 0) DeleteMenu(recent, 0, MF_BYPOSITION);
     // Each insertion goes to the top: the Clear item and the separator end at the bottom,

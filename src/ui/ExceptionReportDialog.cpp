@@ -4,9 +4,9 @@
 
 #include <cwchar>
 
+#include "base/Handles.h"
 #include "resources/resource.h"
 #include "results/Format.h"
-#include "settings/Handles.h"
 #include "ui/DialogBase.h"
 
 namespace {

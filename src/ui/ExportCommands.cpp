@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/Handles.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
@@ -97,9 +98,8 @@ bool CommandHandlers::ClaimReportFile(MainWindow& w) {
             ShowErrorBox(ERROR_FILENAME_EXCED_RANGE);
             return false;
         }
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+        FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
             w.reportPath_ = path;
             w.reportWritten_ = true;
             return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Handles.h"
 #include "engine/FullPath.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
@@ -111,8 +112,7 @@ void SelectInExplorer(FileOpsContext& context) {
         PROCESS_INFORMATION process{};
         if (line.size() <= 1023 && CreateProcessW(explorer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                                   nullptr, &startup, &process)) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+            KernelHandle thread(process.hThread), started(process.hProcess);  // nothing waits for Explorer
         }
     }
     context.ActiveList().Focus();

@@ -30,14 +30,14 @@ void ListView::CreateImageLists() {
     if (system) ListView_SetImageList(window_, system, LVSIL_SMALL);
 
     int size = ScaleForDpi(16, WindowDpi(window_));
-    headerImages_.Reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0));
+    headerImages_.reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0));
     if (!headerImages_) return;
     for (int id : {IDB_SORT_UP, IDB_SORT_DOWN}) {
-        OwnedBitmap arrow(static_cast<HBITMAP>(
+        BitmapHandle arrow(static_cast<HBITMAP>(
             LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, size, size, LR_LOADMAP3DCOLORS)));
-        if (arrow) ImageList_AddMasked(headerImages_.Get(), arrow.Get(), GetSysColor(COLOR_BTNFACE));
+        if (arrow) ImageList_AddMasked(headerImages_.get(), arrow.get(), GetSysColor(COLOR_BTNFACE));
     }
-    Header_SetImageList(Header(), headerImages_.Get());
+    Header_SetImageList(Header(), headerImages_.get());
 }
 
 void ListView::SetExtendedStyle(DWORD bits, bool on) {
@@ -339,14 +339,15 @@ void ListView::AutoSizeColumns(bool headers) {
     int columns = Header_GetItemCount(Header());
     // A hidden list view of the same look holding one row of the widest texts sizes the
     // columns by the control's own rule (margins, icon, caption and sort arrow).
-    HWND measure = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT | LVS_SHAREIMAGELISTS, 0, 0, 100, 100,
-                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!measure) return;
+    WindowHandle measureWindow(CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT | LVS_SHAREIMAGELISTS, 0,
+                                               0, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    if (!measureWindow) return;
+    HWND measure = measureWindow.get();
     auto font = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
     SendMessageW(measure, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ListView_SetExtendedListViewStyle(measure, ListView_GetExtendedListViewStyle(window_));
     ListView_SetImageList(measure, ListView_GetImageList(window_, LVSIL_SMALL), LVSIL_SMALL);
-    Header_SetImageList(ListView_GetHeader(measure), headerImages_.Get());
+    Header_SetImageList(ListView_GetHeader(measure), headerImages_.get());
     std::vector<int> widestItem(columns, -1);
     {
         WindowDC dc(window_);
@@ -399,5 +400,4 @@ void ListView::AutoSizeColumns(bool headers) {
     // The last column with its caption fills what the others leave of the control's
     // width, which only the control knows; it measures no items for that.
     if (fillLast) SetColumnWidth(columns - 1, LVSCW_AUTOSIZE_USEHEADER);
-    DestroyWindow(measure);
 }

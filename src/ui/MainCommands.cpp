@@ -63,9 +63,9 @@ void MainWindow::DispatchCommand(int code, int command) {
 }
 
 void MainWindow::UpdateCommandStates(HMENU popup) {
-    if (!files_ || !mainMenu_.Get()) return;
+    if (!files_ || !mainMenu_.get()) return;
     const CommandContext context = CurrentCommandContext();
-    HMENU menu = popup ? popup : mainMenu_.Get();
+    HMENU menu = popup ? popup : mainMenu_.get();
     for (const CommandDef& def : CommandTable()) {
         if (def.Enable == EnableRule::Always) continue;  // never grayed, so nothing to undo
         bool enabled = RuleAllows(def.Enable, context);
@@ -75,7 +75,7 @@ void MainWindow::UpdateCommandStates(HMENU popup) {
         if (!popup) toolbar_.SetButtonEnabled(def.First, enabled);
     }
     // Marks always go to the menu bar's menu.
-    HMENU bar = mainMenu_.Get();
+    HMENU bar = mainMenu_.get();
     for (const CommandDef& def : CommandTable()) {
         if (def.Mark == MenuMark::Check) {
             CheckMenuItem(bar, static_cast<UINT>(def.First), MF_BYCOMMAND | (Options.*def.Bound ? MF_CHECKED : MF_UNCHECKED));

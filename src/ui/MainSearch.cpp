@@ -25,7 +25,7 @@ void MainWindow::PerformSearch() {
         return;
     }
     ShowActiveList();
-    if (Options.CloseOptionsOnSearcnStart && optionsDialog_) ShowWindow(optionsDialog_, SW_HIDE);
+    if (HWND dialog = OptionsWindow(); Options.CloseOptionsOnSearcnStart && dialog) ShowWindow(dialog, SW_HIDE);
     if (Options.SetFocusOnSearcnStart) FocusActiveList();
     SetSearchTitle();
     SetSearching(true);
@@ -60,7 +60,7 @@ void MainWindow::PerformSearch() {
     if (restartRequest_) {
         // Straight into the next search: no focus or column sizing between the two.
         restartRequest_ = false;
-        if (restartFromDialog_) static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
+        if (restartFromDialog_) static_cast<SearchCriteria&>(Options) = optionsDialog_->WorkingCopy();
         restartFromDialog_ = false;
         cutPending_ = false;
         PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
@@ -73,7 +73,7 @@ void MainWindow::PerformSearch() {
 
 void MainWindow::SetSearching(bool on) {
     EnableWindow(toolbar_.Handle(), !on);
-    SetMenu(window_, on ? stopMenu_.Get() : mainMenu_.Get());
+    SetMenu(window_, on ? stopMenu_.get() : mainMenu_.get());
     DrawMenuBar(window_);
     searching_ = on;
 }
@@ -149,14 +149,15 @@ void MainWindow::ApplyMainPlacement() {
 
 bool MainWindow::CaptureDialogPlacement(WINDOWPLACEMENT& placement) {
     // The Search Options dialog keeps its own placement once it exists.
-    if (!optionsDialog_) return false;
-    SavePlacement(optionsDialog_, placement);
+    HWND dialog = OptionsWindow();
+    if (!dialog) return false;
+    SavePlacement(dialog, placement);
     return true;
 }
 
 void MainWindow::ApplyDialogPlacement() {
     // Kept in DialogPlacement until the Search Options dialog is first created.
-    if (optionsDialog_) RestorePlacement(optionsDialog_, DialogPlacement);
+    if (HWND dialog = OptionsWindow()) RestorePlacement(dialog, DialogPlacement);
 }
 
 // ---------------------------------------------------------------- shutdown
@@ -197,10 +198,7 @@ void MainWindow::ShutDown() {
     if (reportWritten_ && !reportPath_.empty()) DeleteFileW(reportPath_.c_str());
     if (!savedForSessionEnd_) SaveSettings(*this);
     // The dialog's window goes before its object, so no message can reach a freed one.
-    if (optionsDialog_) {
-        DestroyWindow(optionsDialog_);
-        optionsDialog_ = nullptr;
-    }
+    if (HWND dialog = OptionsWindow()) DestroyWindow(dialog);
     // The menus are ours to free, not the window's.
     SetMenu(window_, nullptr);
     if (searching_) {

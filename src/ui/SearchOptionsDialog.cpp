@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "base/Handles.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
-#include "settings/Handles.h"
 #include "ui/Dpi.h"
 #include "ui/FolderBrowser.h"
 #include "ui/MainMessages.h"

@@ -48,13 +48,13 @@ bool Toolbar::Create(HWND parent, int id, int dpi) {
     if (dpi != 96) {
         // Bigger screens get the images stretched to the same share of the window.
         int size = ScaleForDpi(16, dpi);
-        OwnedBitmap scaled(static_cast<HBITMAP>(
+        BitmapHandle scaled(static_cast<HBITMAP>(
             LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLBAR), IMAGE_BITMAP, size * TB_IMAGE_COUNT,
                        size, LR_LOADMAP3DCOLORS)));
-        images_.Reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, TB_IMAGE_COUNT, 0));
+        images_.reset(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, TB_IMAGE_COUNT, 0));
         if (scaled && images_) {
-            ImageList_AddMasked(images_.Get(), scaled.Get(), GetSysColor(COLOR_BTNFACE));
-            SendMessageW(window_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.Get()));
+            ImageList_AddMasked(images_.get(), scaled.get(), GetSysColor(COLOR_BTNFACE));
+            SendMessageW(window_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
             SendMessageW(window_, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
             SendMessageW(window_, TB_AUTOSIZE, 0, 0);
         }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "engine/FullPath.h"
-#include "settings/Handles.h"
 
 using testsupport::TempTree;
 

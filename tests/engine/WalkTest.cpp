@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "WalkTestSupport.h"
+#include "base/Handles.h"
 #include "engine/FolderWalk.h"
-#include "settings/Handles.h"
 
 using namespace testsupport;
 using Log = std::vector<std::wstring>;

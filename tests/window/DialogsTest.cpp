@@ -7,7 +7,7 @@
 
 #include "FaultCommand.h"
 #include "MainWindow.h"
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 using namespace windowtest;
 using testsupport::Narrow;
