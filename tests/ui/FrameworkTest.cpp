@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <vector>
 
 #include "TempTree.h"
 #include "WindowFixtures.h"
-#include "engine/StringList.h"
+#include "base/StringList.h"
 #include "ui/ControlLayout.h"
 #include "ui/DialogBase.h"
 #include "ui/ExceptionGuard.h"
@@ -138,6 +140,41 @@ TEST(HandleTable, ReusesEmptiedPairsAndFindsByHandle) {
     EXPECT_EQ(table.Find(nullptr), nullptr);
     for (int i = 0; i < 40; ++i) table.Add(&a, reinterpret_cast<HWND>(static_cast<INT_PTR>(0x100 + i)));
     EXPECT_EQ(table.Find(reinterpret_cast<HWND>(0x127)), &a);
+}
+
+namespace {
+
+// Records the messages its object was given and whether it knew its window by then.
+class RecordingWindow : public uitest::ViewHost {
+public:
+    std::vector<UINT> Seen;
+    bool HandleKnown = true;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        Seen.push_back(message);
+        if (!Handle()) HandleKnown = false;
+        return RouteMessage(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(WindowBase, TheObjectIsBoundFromWmNcCreateOn) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create());
+    HWND handle = window.Handle();
+    ASSERT_FALSE(window.Seen.empty());
+    EXPECT_EQ(window.Seen.front(), static_cast<UINT>(WM_NCCREATE));
+    auto position = [&](UINT message) { return std::find(window.Seen.begin(), window.Seen.end(), message); };
+    EXPECT_LT(position(WM_NCCALCSIZE), position(WM_CREATE));
+    EXPECT_NE(position(WM_CREATE), window.Seen.end());
+    EXPECT_TRUE(window.HandleKnown);
+    EXPECT_TRUE(window.IsCreated());
+    EXPECT_EQ(WindowBase::FromHandle(handle), &window);
+    DestroyWindow(handle);
+    EXPECT_EQ(WindowBase::FromHandle(handle), nullptr);
+    EXPECT_EQ(window.Handle(), nullptr);
 }
 
 TEST(CommandLine, AConfigurationFileThatDoesNotExistIsLeftOut) {
