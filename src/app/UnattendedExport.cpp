@@ -15,8 +15,9 @@
 #include "ui/MessagePump.h"
 
 const ExportSwitch kExportSwitches[7] = {
-    {L"/stext", 1}, {L"/stab", 2}, {L"/stabular", 3}, {L"/scomma", 4},
-    {L"/shtml", 5}, {L"/sverhtml", 6}, {L"/sxml", 7},
+    {L"/stext", kFormatText},         {L"/stab", kFormatTabDelimited},        {L"/stabular", kFormatTabular},
+    {L"/scomma", kFormatComma},       {L"/shtml", kFormatHtmlHorizontal},     {L"/sverhtml", kFormatHtmlVertical},
+    {L"/sxml", kFormatXml},
 };
 
 namespace {
@@ -125,7 +126,7 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments, int* exi
         // Records whose plain paths reach another file stay off the clipboard; the script
         // that ran the copy is told how many.
         const int leftOut = gStartupHooks.ExplorerCopy ? gStartupHooks.ExplorerCopy(lists->Files) : 0;
-        if (leftOut > 0) WriteErrorText(FillFormat(GetText(kTextLeftOut), {leftOut}));
+        if (leftOut > 0) WriteErrorText(FillFormat(GetText(Text::LeftOut), {leftOut}));
         return true;
     }
     return false;

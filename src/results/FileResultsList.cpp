@@ -196,14 +196,14 @@ void FileResultsList::FolderStarted(const wchar_t* folder) {
 }
 
 void FileResultsList::DuplicateCheckStarted() {
-    if (Status()) Status()->ShowStatus(FillFormat(GetText(20), {L""}).c_str());
+    if (Status()) Status()->ShowStatus(FillFormat(GetText(Text::CheckingDuplicates), {L""}).c_str());
 }
 
 void FileResultsList::DuplicateCheckProgress(int index, int count) {
     if (!Status() || index % 100 != 0) return;
     wchar_t percent[kNumberTextCapacity];
     FormatPercent(index, count, percent);
-    Status()->ShowStatus(FillFormat(GetText(20), {percent}).c_str());
+    Status()->ShowStatus(FillFormat(GetText(Text::CheckingDuplicates), {percent}).c_str());
 }
 
 void FileResultsList::AddEntry(const FoundEntry& entry) {

@@ -30,9 +30,9 @@ void ResultsList::ClearRows() {
     std::vector<uint64_t>().swap(sortItems_);
 }
 
-const wchar_t* ResultsList::ReportTitle() { return GetText(8); }
+const wchar_t* ResultsList::ReportTitle() { return GetText(Text::SearchResult); }
 
-const wchar_t* ResultsList::XmlRootSource() { return GetText(8 | kBuiltInText); }
+const wchar_t* ResultsList::XmlRootSource() { return GetBuiltInText(Text::SearchResult); }
 
 void ResultsList::CellStyleOf(int format, int position, const RowHeader& row, CellStyle& style) {
     style.Background = kWhite;

@@ -20,8 +20,8 @@ struct ClipboardState {
     std::unordered_map<int32_t, uint64_t> CutIndexes;
 };
 
-// Commands 40032 Explorer Copy, 40055 Explorer Cut, 40008 Copy Files Information and
-// 40041 Copy Full Filenames Path; false for any other command.
+// Commands IDM_EXPLORER_COPY, IDM_EXPLORER_CUT, IDM_COPY_FILES_INFO and
+// IDM_COPY_FULL_PATHS; false for any other command.
 bool RunClipboardCommand(FileOpsContext& context, ClipboardState& state, bool& cutPending, int command);
 
 void JoinClipboardChain(HWND window, ClipboardState& state);
@@ -33,9 +33,9 @@ void OnDrawClipboard(FileOpsContext& context, ClipboardState& state, bool& cutPe
 // Timer 1 while a cut is pending: the rows of cut files that are gone are removed.
 void CheckCutFiles(FileOpsContext& context, ClipboardState& state, bool& cutPending);
 
-// Puts the files on the clipboard for an Explorer paste with the drop effect (copy 5,
-// cut 2), the clipboard opened for owner (null: no window). False when nothing could be
-// put there; with no paths the clipboard is not touched.
+// Puts the files on the clipboard for an Explorer paste with the drop effect
+// (kDropEffectCopy or kDropEffectCut), the clipboard opened for owner (null: no window).
+// False when nothing could be put there; with no paths the clipboard is not touched.
 bool PutFilesOnClipboard(HWND owner, const std::vector<std::wstring>& paths, uint32_t effect);
 
 // The unattended "/explorercopy": every record of the list, in record order, as an

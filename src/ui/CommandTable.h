@@ -50,7 +50,7 @@ struct CommandDef {
 };
 
 std::span<const CommandDef> CommandTable();
-// The entry of a command number; null for a number no handler serves (40072, 40024).
+// The entry of a command number; null for a number no handler serves (IDM_RECENT_PLACEHOLDER, IDM_STOP).
 const CommandDef* FindCommand(int command);
 // Whether the command may run now: its enable rule holds, and no search runs unless it
 // is one of the few that may.

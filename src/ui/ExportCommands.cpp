@@ -19,12 +19,14 @@ namespace {
 
 // The save dialog's filters in format order: the chosen filter's index is the format.
 struct SaveFilter {
-    int Text;
+    Text Type;
     const wchar_t* Pattern;
 };
 constexpr SaveFilter kSaveFilters[] = {
-    {501, L"*.txt"}, {502, L"*.txt"},          {503, L"*.txt"},         {507, L"*.csv"},
-    {504, L"*.htm;*.html"}, {505, L"*.htm;*.html"}, {506, L"*.xml"},
+    {Text::TextFileType, L"*.txt"},           {Text::TabDelimitedFileType, L"*.txt"},
+    {Text::TabularFileType, L"*.txt"},        {Text::CommaDelimitedFileType, L"*.csv"},
+    {Text::HtmlHorizontalFileType, L"*.htm;*.html"}, {Text::HtmlVerticalFileType, L"*.htm;*.html"},
+    {Text::XmlFileType, L"*.xml"},
 };
 constexpr int kFilterCount = static_cast<int>(std::size(kSaveFilters));
 
@@ -32,7 +34,7 @@ constexpr int kFilterCount = static_cast<int>(std::size(kSaveFilters));
 std::wstring SaveFilterList() {
     std::wstring list;
     for (const SaveFilter& f : kSaveFilters) {
-        list += FillFormat(L"%s (%s)", {GetText(f.Text), f.Pattern});
+        list += FillFormat(L"%s (%s)", {GetText(f.Type), f.Pattern});
         list += L'\0';
         list += f.Pattern;
         list += L'\0';
@@ -70,7 +72,7 @@ void CommandHandlers::SaveFilesInformation(MainWindow& w, int) {
     dialog.nFilterIndex = remembered >= 1 && remembered <= kFilterCount ? static_cast<DWORD>(remembered) : 1;
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrTitle = GetText(7);
+    dialog.lpstrTitle = GetText(Text::SaveFileTitle);
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     if (!GetSaveFileNameW(&dialog)) return;

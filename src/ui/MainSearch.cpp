@@ -102,7 +102,7 @@ void MainWindow::FocusActiveList() {
 
 void MainWindow::SetSearchTitle() {
     std::wstring title = FillFormat(L"%s - %s  (%s)", {L"Burrowlantern", Options.BaseFolder,
-                                                        GetText(700 + Options.SearchMode)});
+                                                        GetText(Text::SearchModes + (Options.SearchMode - 1))});
     if (title.size() > kTitleLimit) title.resize(kTitleLimit);
     SetWindowTextW(window_, title.c_str());
 }
@@ -110,9 +110,9 @@ void MainWindow::SetSearchTitle() {
 void MainWindow::UpdateStatusText() {
     if (!files_) return;
     ResultsList& list = ActiveList();
-    std::wstring text = FillFormat(GetText(Options.SearchMode == kModeSummary ? 21 : 4), {list.RowCount()});
+    std::wstring text = FillFormat(GetText(Options.SearchMode == kModeSummary ? Text::FoldersCount : Text::FilesCount), {list.RowCount()});
     int selected = list.SelectedCount();
-    if (selected > 0) text += FillFormat(GetText(5), {selected});
+    if (selected > 0) text += FillFormat(GetText(Text::SelectedCount), {selected});
     if (text.size() > kStatusLimit) text.resize(kStatusLimit);
     status_.SetText(text.c_str());
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Handles.h"
+#include "engine/Filter.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
@@ -20,31 +21,31 @@ namespace {
 // A drop-down list's entries: consecutive string numbers with consecutive item data.
 struct ListFill {
     int id;
-    int firstText;
+    Text firstText;
     int count;
     int firstDatum;
 };
 
 constexpr ListFill kLists[] = {
-    {IDC_OPT_SEARCH_MODE, 701, 5, 1},
-    {IDC_OPT_DUP_NAMES_MODE, 751, 4, 1},
-    {IDC_OPT_DUP_NAMES_COMPARE, 761, 2, 1},
-    {IDC_OPT_EXCLUDE_FILES_MODE, 621, 2, 1},
-    {IDC_OPT_CONTAINS_FLAG, 141, 2, 1},
-    {IDC_OPT_CONTENT_KIND, 120, 4, 0},
-    {IDC_OPT_MULTI_VALUES_AND_OR, 611, 2, 1},
-    {IDC_OPT_STREAMS_MODE, 151, 3, 1},
-    {IDC_OPT_SIZE_AT_LEAST_UNIT, 101, 4, 1},
-    {IDC_OPT_SIZE_AT_MOST_UNIT, 101, 4, 1},
-    {IDC_OPT_READ_ONLY, 111, 3, 1},
-    {IDC_OPT_HIDDEN, 111, 3, 1},
-    {IDC_OPT_COMPRESSED, 111, 3, 1},
-    {IDC_OPT_SYSTEM, 111, 3, 1},
-    {IDC_OPT_ARCHIVE, 111, 3, 1},
-    {IDC_OPT_ENCRYPTED, 111, 3, 1},
-    {IDC_OPT_CREATED_CONDITION, 130, 9, 0},
-    {IDC_OPT_MODIFIED_CONDITION, 130, 9, 0},
-    {IDC_OPT_ACCESSED_CONDITION, 130, 9, 0},
+    {IDC_OPT_SEARCH_MODE, Text::SearchModes, 5, 1},
+    {IDC_OPT_DUP_NAMES_MODE, Text::DuplicateNamesModes, 4, 1},
+    {IDC_OPT_DUP_NAMES_COMPARE, Text::DuplicateNamesCompare, 2, 1},
+    {IDC_OPT_EXCLUDE_FILES_MODE, Text::ExcludeListKinds, 2, 1},
+    {IDC_OPT_CONTAINS_FLAG, Text::ContainsChoices, 2, 1},
+    {IDC_OPT_CONTENT_KIND, Text::ContentKinds, 4, 0},
+    {IDC_OPT_MULTI_VALUES_AND_OR, Text::AndOr, 2, 1},
+    {IDC_OPT_STREAMS_MODE, Text::StreamChoices, 3, 1},
+    {IDC_OPT_SIZE_AT_LEAST_UNIT, Text::SizeUnits, 4, 1},
+    {IDC_OPT_SIZE_AT_MOST_UNIT, Text::SizeUnits, 4, 1},
+    {IDC_OPT_READ_ONLY, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_HIDDEN, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_COMPRESSED, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_SYSTEM, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_ARCHIVE, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_ENCRYPTED, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_CREATED_CONDITION, Text::TimeConditions, 9, 0},
+    {IDC_OPT_MODIFIED_CONDITION, Text::TimeConditions, 9, 0},
+    {IDC_OPT_ACCESSED_CONDITION, Text::TimeConditions, 9, 0},
 };
 
 // Widths of the open lists in pixels at 96 DPI: wide enough for their longest entries.
@@ -164,7 +165,7 @@ void SearchOptionsDialog::FillContentValues() {
 }
 
 void SearchOptionsDialog::FillLists() {
-    AddComboItem(IDC_OPT_SUBFOLDER_DEPTH, GetText(13), 0);
+    AddComboItem(IDC_OPT_SUBFOLDER_DEPTH, GetText(Text::Unlimited), 0);
     for (int depth = 1; depth <= 20; ++depth)
         AddComboItem(IDC_OPT_SUBFOLDER_DEPTH, std::to_wstring(depth).c_str(), depth);
 
@@ -331,8 +332,8 @@ void SearchOptionsDialog::UpdateEnabling() {
     const int conditions[] = {c.FileTimeCreated, c.FileTimeModified, c.FileTimeAccessed};
     for (int line = 0; line < 3; ++line) {
         int first = kTimeLines[line], condition = conditions[line];
-        EnableItem(first + kCount, condition >= 2 && condition <= 5);
-        bool range = condition == 1 || condition == 8;
+        EnableItem(first + kCount, condition >= kTimeLastSeconds && condition <= kTimeLastDays);
+        bool range = condition == kTimeRange || condition == kTimeDateAndTimeRanges;
         for (int control : {kFromDate, kFromTime, kToDate, kToTime}) EnableItem(first + control, range);
     }
     EnableItem(IDC_OPT_MAX_FILES, c.UseMaxNumOfFiles != 0);
@@ -358,10 +359,10 @@ INT_PTR SearchOptionsDialog::OnCommand(int code, WPARAM command, LPARAM control)
     UpdateEnabling();
     switch (id) {
         case IDC_OPT_BROWSE_BASE:
-            BrowseInto(criteria_.BaseFolder, 9);
+            BrowseInto(criteria_.BaseFolder, Text::BrowseBaseFolderTitle);
             break;
         case IDC_OPT_BROWSE_EXCLUDED:
-            BrowseInto(criteria_.ExcludedFolder, 10);
+            BrowseInto(criteria_.ExcludedFolder, Text::BrowseExcludedFolderTitle);
             break;
         case IDCANCEL:
             // A window of its own that lives as long as the program: closing only hides it,
@@ -384,9 +385,9 @@ INT_PTR SearchOptionsDialog::OnCommand(int code, WPARAM command, LPARAM control)
     return 0;
 }
 
-void SearchOptionsDialog::BrowseInto(OptionText& field, int titleText) {
+void SearchOptionsDialog::BrowseInto(OptionText& field, Text title) {
     if (!Browse) return;
-    std::wstring folder = Browse(window_, GetText(titleText), LastListEntry(field));
+    std::wstring folder = Browse(window_, GetText(title), LastListEntry(field));
     if (folder.empty()) return;
     if (!AppendQuotedFolder(field, kTextCapacity, folder.c_str())) {
         MessageBeep(MB_ICONWARNING);  // the list is full; a folder cut short would be another one
@@ -412,7 +413,7 @@ void SearchOptionsDialog::StartSearch() {
 
     std::vector<std::wstring> missing = MissingFolders(criteria_.BaseFolder, FolderExists);
     if (!missing.empty())
-        MessageBoxW(window_, MissingFoldersText(GetText(26), missing).c_str(), GetText(27), MB_OK | MB_ICONWARNING);
+        MessageBoxW(window_, MissingFoldersText(GetText(Text::MissingFolders), missing).c_str(), GetText(Text::Warning), MB_OK | MB_ICONWARNING);
     // The engine skips what is missing: the search runs with the folders that are there.
     if (main_) PostMessageW(main_, MSG_OPTIONS_ACCEPTED, 0, 0);
 }
