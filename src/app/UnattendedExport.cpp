@@ -22,23 +22,19 @@ const ExportSwitch kExportSwitches[7] = {
 
 namespace {
 
-// A list of an unattended run. It has no window to keep alive, and under Wine every
-// PeekMessageW is a round trip to the server, so the queue is drained at most every 50 ms
-// instead of before every entry.
+// A list of an unattended run. It has no window to keep alive: the queue is drained less
+// often than a window's.
 template <typename List>
 class UnattendedList : public List {
 public:
     UnattendedList() { List::SetMessagePump(&pump_); }
     void PumpMessages() override {
-        DWORD now = GetTickCount();
-        if (now - lastPump_ < 50) return;
-        lastPump_ = now;
-        List::PumpMessages();
+        if (throttle_.Due(GetTickCount())) List::PumpMessages();
     }
 
 private:
     ThreadMessagePump pump_;
-    DWORD lastPump_ = GetTickCount() - 1000;
+    PumpThrottle throttle_{50};
 };
 
 // Both lists of an unattended run, built without list views. A file that a search could

@@ -213,17 +213,8 @@ void FileResultsList::AddEntry(const FoundEntry& entry) {
     row.OwnerIndex = -1;
     row.ContentIndex = -1;
 
-    row.Attributes = entry.Attributes;
-    row.CreationTime = entry.CreationTime;
-    row.LastAccessTime = entry.LastAccessTime;
-    row.LastWriteTime = entry.LastWriteTime;
-    row.SizeHigh = entry.SizeHigh;
-    row.SizeLow = entry.SizeLow;
-    row.Reserved0 = entry.Reserved0;
-    row.Reserved1 = entry.Reserved1;
-    std::wmemcpy(row.Name, entry.Name, kPathCapacity);
+    static_cast<DirEntry&>(row) = entry;
     row.Name[kPathCapacity - 1] = 0;
-    std::wmemcpy(row.ShortName, entry.ShortName, 14);
     row.ShortName[13] = 0;
     row.DuplicateSet = entry.DuplicateGroup;
     row.SizeOnDisk = entry.SizeOnDisk;

@@ -41,14 +41,6 @@ void ResultsList::CellStyleOf(int format, int position, const RowHeader& row, Ce
     style.Bold = false;
 }
 
-RowHeader* ResultsList::FindRow(const void* key) {
-    RowStore& store = RowStorage();
-    for (int i = 0; i < store.Count(); ++i) {
-        if (RowPredicate(key, *store.At(i))) return store.At(i);
-    }
-    return nullptr;
-}
-
 const uint32_t* ResultsList::ColourStops() { return &kWhite; }
 
 int ResultsList::CompareByKey(int key, const RowHeader& a, const RowHeader& b) {

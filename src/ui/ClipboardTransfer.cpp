@@ -160,9 +160,7 @@ void CopyFullPaths(FileOpsContext& context) {
     for (int item = files.View.ItemCount() - 1; item >= 0; --item) {
         auto* row = static_cast<FileRecord*>(files.RowIfSelected(item));
         if (!row) continue;
-        std::wstring path = files.Folders.Text(row->FolderIndex);
-        if (path.empty() || path.back() != L'\\') path += L'\\';
-        path += row->Name;
+        std::wstring path = JoinPath(files.Folders.Text(row->FolderIndex), row->Name);
         if (path.size() >= 1023) path.clear();
         lines.push_back(std::move(path));
     }

@@ -20,14 +20,12 @@ enum class EnableRule : uint8_t {
     AnySelected,         // S >= 1
     AnySelectedFile,     // S >= 1, not in Summary Mode
     AnyRows,             // R >= 1
-    ElevationAvailable,  // Windows major version above 5
 };
 
 struct CommandContext {
     int Selected = 0;  // selected rows of the active list
     int Rows = 0;      // rows of the active list
     bool Summary = false;
-    int WindowsMajor = 0;
 };
 
 bool RuleAllows(EnableRule rule, const CommandContext& context);

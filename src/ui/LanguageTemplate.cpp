@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Handles.h"
 #include "i18n/LanguageFile.h"
 #include "resources/resource.h"
 #include "settings/IniFile.h"

@@ -17,14 +17,6 @@
 
 namespace {
 
-int WindowsMajorVersion() {
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof(version);
-    // Without a manifest entry for newer systems this reports 6.2 at most, which is all
-    // the Run As Administrator rule needs to know.
-    return GetVersionExW(&version) ? static_cast<int>(version.dwMajorVersion) : 0;
-}
-
 std::wstring ProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -44,7 +36,7 @@ std::wstring ProgramPath() {
 
 CommandContext MainWindow::CurrentCommandContext() {
     ResultsList& list = ActiveList();
-    return {list.SelectedCount(), list.RowCount(), Options.SearchMode == kModeSummary, WindowsMajorVersion()};
+    return {list.SelectedCount(), list.RowCount(), Options.SearchMode == kModeSummary};
 }
 
 void MainWindow::DispatchCommand(int code, int command) {
@@ -110,7 +102,7 @@ void CommandHandlers::Selection(MainWindow& w, int command) {
 }
 
 void CommandHandlers::AutoSize(MainWindow& w, int command) {
-    AutoSizeColumns(w.ActiveView(), w.ActiveList(), command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
+    w.ActiveView().AutoSizeColumns(command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
 }
 
 void CommandHandlers::Refresh(MainWindow& w, int) {

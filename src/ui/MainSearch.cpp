@@ -66,7 +66,7 @@ void MainWindow::PerformSearch() {
         PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
     } else {
         if (Options.SetFocusOnSearcnEnd) FocusActiveList();
-        if (Options.AutoSizeColumnsOnSearcnEnd) AutoSizeColumns(view, list, true);
+        if (Options.AutoSizeColumnsOnSearcnEnd) view.AutoSizeColumns(true);
     }
     UpdateCommandStates();
 }

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "base/Handles.h"
 #include "engine/Filter.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
@@ -82,17 +81,6 @@ constexpr int kMinWidth = 510, kMinHeight = 570;  // pixels at 96 DPI
 constexpr int kTimeLines[] = {IDC_OPT_CREATED_CONDITION, IDC_OPT_MODIFIED_CONDITION, IDC_OPT_ACCESSED_CONDITION};
 enum TimeControl { kCondition = 0, kCount = 1, kFromDate = 2, kFromTime = 3, kToDate = 4, kToTime = 5 };
 
-using AutoCompleteFunction = HRESULT(WINAPI*)(HWND, DWORD);
-
-AutoCompleteFunction FindAutoComplete() {
-    // Kept loaded for the program's life: the completion objects live as long as their
-    // edit fields.
-    static ModuleHandle shlwapi(LoadLibraryW(L"shlwapi.dll"));
-    if (!shlwapi) return nullptr;
-    return reinterpret_cast<AutoCompleteFunction>(
-        reinterpret_cast<void*>(GetProcAddress(shlwapi.get(), "SHAutoComplete")));
-}
-
 bool FolderExists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
@@ -130,7 +118,6 @@ INT_PTR SearchOptionsDialog::OnInitDialog() {
     SetFocus(Item(IDC_OPT_BASE_FOLDERS));
     Exchange(Direction::ToControls);
     CenterWindow(window_);
-    Exchange(Direction::ToControls);
     // Where the user left it, when that is still on a screen; else centred.
     if (placement_) RestorePlacement(window_, *placement_);
     return FALSE;  // the focus is set
@@ -182,13 +169,11 @@ void SearchOptionsDialog::FillLists() {
 }
 
 void SearchOptionsDialog::AttachAutoComplete() {
-    AutoCompleteFunction autoComplete = FindAutoComplete();
-    if (!autoComplete) return;
     for (int id : {IDC_OPT_BASE_FOLDERS, IDC_OPT_EXCLUDED_FOLDERS}) {
         COMBOBOXINFO info{};
         info.cbSize = sizeof(info);
         if (GetComboBoxInfo(Item(id), &info) && info.hwndItem)
-            autoComplete(info.hwndItem, SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON);
+            SHAutoComplete(info.hwndItem, SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON);
     }
 }
 
@@ -196,35 +181,35 @@ void SearchOptionsDialog::AttachAutoComplete() {
 
 void SearchOptionsDialog::Exchange(Direction d) {
     SearchCriteria& c = criteria_;
-    BindTextField(IDC_OPT_EXCLUDED_FOLDERS, c.ExcludedFolder, d);
-    BindTextField(IDC_OPT_BASE_FOLDERS, c.BaseFolder, d);
-    BindTextField(IDC_OPT_FILES_WILDCARD, c.FilesWildcard, d);
-    BindTextField(IDC_OPT_SUBFOLDERS_WILDCARD, c.SubfoldersWildcard, d);
+    BindText(IDC_OPT_EXCLUDED_FOLDERS, c.ExcludedFolder, kTextMaxChars + 1, d);
+    BindText(IDC_OPT_BASE_FOLDERS, c.BaseFolder, kTextMaxChars + 1, d);
+    BindText(IDC_OPT_FILES_WILDCARD, c.FilesWildcard, kTextMaxChars + 1, d);
+    BindText(IDC_OPT_SUBFOLDERS_WILDCARD, c.SubfoldersWildcard, kTextMaxChars + 1, d);
     BindCheck(IDC_OPT_SCAN_SUBFOLDERS, c.ScanSubfolders, d);
     BindCheck(IDC_OPT_FIND_FILES, c.FindFiles, d);
     BindCheck(IDC_OPT_FIND_FOLDERS, c.FindFolders, d);
     BindCheck(IDC_OPT_SCAN_NTFS_LINKS, c.ScanNTFSLinks, d);
-    BindTextField(IDC_OPT_EXCLUDE_FILES, c.ExcludeExtensions, d);
+    BindText(IDC_OPT_EXCLUDE_FILES, c.ExcludeExtensions, kTextMaxChars + 1, d);
     BindCheck(IDC_OPT_USE_SIZE_AT_LEAST, c.UseFileSizeAtLeast, d);
     BindCheck(IDC_OPT_USE_SIZE_AT_MOST, c.UseFileSizeAtMost, d);
     BindNumber(IDC_OPT_SIZE_AT_LEAST, c.FileSizeAtLeast, d);
     BindNumber(IDC_OPT_SIZE_AT_MOST, c.FileSizeAtMost, d);
     BindCheck(IDC_OPT_USE_MAX_FILES, c.UseMaxNumOfFiles, d);
     BindNumber(IDC_OPT_MAX_FILES, c.MaxNumOfFiles, d);
-    BindChoice(IDC_OPT_SIZE_AT_LEAST_UNIT, c.FileSizeAtLeastUnit, d);
-    BindChoice(IDC_OPT_SIZE_AT_MOST_UNIT, c.FileSizeAtMostUnit, d);
-    BindChoice(IDC_OPT_SUBFOLDER_DEPTH, c.SubFolderDepth, d);
-    BindChoice(IDC_OPT_READ_ONLY, c.FileAttrReadOnly, d);
-    BindChoice(IDC_OPT_HIDDEN, c.FileAttrHidden, d);
-    BindChoice(IDC_OPT_COMPRESSED, c.FileAttrCompressed, d);
-    BindChoice(IDC_OPT_SYSTEM, c.FileAttrSystem, d);
-    BindChoice(IDC_OPT_ARCHIVE, c.FileAttrArchive, d);
-    BindChoice(IDC_OPT_ENCRYPTED, c.FileAttrEncrypted, d);
-    BindChoice(IDC_OPT_CONTENT_KIND, c.FileContains, d);
-    BindChoice(IDC_OPT_CONTAINS_FLAG, c.FileContainsFlag, d);
-    BindChoice(IDC_OPT_STREAMS_MODE, c.FileContainsStreamsMode, d);
-    BindChoice(IDC_OPT_MULTI_VALUES_AND_OR, c.FileContainsMultiValuesAndOr, d);
-    BindTextField(IDC_OPT_CONTENT_VALUE, c.FileContainsText, d);
+    BindComboData16(IDC_OPT_SIZE_AT_LEAST_UNIT, c.FileSizeAtLeastUnit, d);
+    BindComboData16(IDC_OPT_SIZE_AT_MOST_UNIT, c.FileSizeAtMostUnit, d);
+    BindComboData16(IDC_OPT_SUBFOLDER_DEPTH, c.SubFolderDepth, d);
+    BindComboData16(IDC_OPT_READ_ONLY, c.FileAttrReadOnly, d);
+    BindComboData16(IDC_OPT_HIDDEN, c.FileAttrHidden, d);
+    BindComboData16(IDC_OPT_COMPRESSED, c.FileAttrCompressed, d);
+    BindComboData16(IDC_OPT_SYSTEM, c.FileAttrSystem, d);
+    BindComboData16(IDC_OPT_ARCHIVE, c.FileAttrArchive, d);
+    BindComboData16(IDC_OPT_ENCRYPTED, c.FileAttrEncrypted, d);
+    BindComboData16(IDC_OPT_CONTENT_KIND, c.FileContains, d);
+    BindComboData16(IDC_OPT_CONTAINS_FLAG, c.FileContainsFlag, d);
+    BindComboData16(IDC_OPT_STREAMS_MODE, c.FileContainsStreamsMode, d);
+    BindComboData16(IDC_OPT_MULTI_VALUES_AND_OR, c.FileContainsMultiValuesAndOr, d);
+    BindText(IDC_OPT_CONTENT_VALUE, c.FileContainsText, kTextMaxChars + 1, d);
     BindCheck(IDC_OPT_CASE_SENSITIVE, c.FileContainsCaseSensitive, d);
     BindCheck(IDC_OPT_MULTI_VALUES, c.FileContainsMultiValues, d);
 
@@ -241,30 +226,16 @@ void SearchOptionsDialog::Exchange(Direction d) {
     };
     for (int line = 0; line < 3; ++line) {
         int first = kTimeLines[line];
-        BindChoice(first + kCondition, lines[line].condition, d);
+        BindComboData16(first + kCondition, lines[line].condition, d);
         BindNumber(first + kCount, lines[line].count, d);
         BindTime(first + kFromDate, first + kFromTime, lines[line].from, d);
         BindTime(first + kToDate, first + kToTime, lines[line].to, d);
     }
 
-    BindChoice(IDC_OPT_SEARCH_MODE, c.SearchMode, d);
-    BindChoice(IDC_OPT_DUP_NAMES_MODE, c.DuplicateNamesMode, d);
-    BindChoice(IDC_OPT_DUP_NAMES_COMPARE, c.DuplicateNamesCompareMode, d);
-    BindChoice(IDC_OPT_EXCLUDE_FILES_MODE, c.ExcludeFilesMode, d);
-}
-
-void SearchOptionsDialog::BindTextField(int id, wchar_t* member, Direction direction) {
-    if (direction == Direction::ToControls) {
-        SetDlgItemTextW(window_, id, member);
-    } else {
-        member[0] = 0;
-        GetDlgItemTextW(window_, id, member, kTextMaxChars + 1);
-    }
-}
-
-void SearchOptionsDialog::BindChoice(int id, int& member, Direction direction) {
-    BindComboData(id, member, direction);
-    if (direction == Direction::FromControls) member = static_cast<int16_t>(member & 0xFFFF);
+    BindComboData16(IDC_OPT_SEARCH_MODE, c.SearchMode, d);
+    BindComboData16(IDC_OPT_DUP_NAMES_MODE, c.DuplicateNamesMode, d);
+    BindComboData16(IDC_OPT_DUP_NAMES_COMPARE, c.DuplicateNamesCompareMode, d);
+    BindComboData16(IDC_OPT_EXCLUDE_FILES_MODE, c.ExcludeFilesMode, d);
 }
 
 void SearchOptionsDialog::BindNumber(int id, int& member, Direction direction) {

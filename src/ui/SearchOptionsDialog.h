@@ -45,8 +45,6 @@ private:
     // number the criteria cannot hold, which then keeps its value.
     bool ReadControls();
     void BindNumber(int id, int& member, Direction direction);
-    void BindTextField(int id, wchar_t* member, Direction direction);
-    void BindChoice(int id, int& member, Direction direction);
     void BindTime(int dateId, int timeId, OptionTime& member, Direction direction);
     void StartSearch();
     void BrowseInto(OptionText& field, Text title);
