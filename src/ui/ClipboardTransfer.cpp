@@ -98,9 +98,8 @@ void ExplorerTransfer(FileOpsContext& context, ClipboardState& state, bool& cutP
     }
     if (!paths.empty()) {
         if (cut) cutPending = true;
-        state.OwnChange = true;
-        PutFilesOnClipboard(context.Owner, paths, cut ? kDropEffectCut : kDropEffectCopy);
-        state.OwnChange = false;
+        if (PutFilesOnClipboard(context.Owner, paths, cut ? kDropEffectCut : kDropEffectCopy))
+            state.OwnSequence = GetClipboardSequenceNumber();
     }
     ReportLeftOut(context, leftOut);
 }
@@ -197,23 +196,15 @@ bool RunClipboardCommand(FileOpsContext& context, ClipboardState& state, bool& c
     }
 }
 
-void JoinClipboardChain(HWND window, ClipboardState& state) { state.NextViewer = SetClipboardViewer(window); }
+// A listener of its own, unlike a place in the clipboard-viewer chain, cannot be cut off
+// by another program that drops the chain's messages.
+void WatchClipboard(HWND window) { AddClipboardFormatListener(window); }
 
-void LeaveClipboardChain(HWND window, ClipboardState& state) {
-    ChangeClipboardChain(window, state.NextViewer);
-    state.NextViewer = nullptr;
-}
+void EndClipboardWatch(HWND window) { RemoveClipboardFormatListener(window); }
 
-void OnChangeClipboardChain(ClipboardState& state, WPARAM removed, LPARAM next) {
-    if (reinterpret_cast<HWND>(removed) == state.NextViewer)
-        state.NextViewer = reinterpret_cast<HWND>(next);
-    else if (state.NextViewer)
-        SendMessageW(state.NextViewer, WM_CHANGECBCHAIN, removed, next);
-}
-
-void OnDrawClipboard(FileOpsContext& context, ClipboardState& state, bool& cutPending, WPARAM wParam, LPARAM lParam) {
-    if (state.NextViewer) SendMessageW(state.NextViewer, WM_DRAWCLIPBOARD, wParam, lParam);
-    if (state.OwnChange) return;
+void OnClipboardUpdate(FileOpsContext& context, ClipboardState& state, bool& cutPending) {
+    // Still the window's own Explorer Copy or Cut: nobody has changed the clipboard since.
+    if (state.OwnSequence != 0 && GetClipboardSequenceNumber() == state.OwnSequence) return;
     // Explorer may replace the clipboard as soon as its paste has moved the files, before
     // the timer's next look: the rows of files already gone must go first.
     if (cutPending) CheckCutFiles(context, state, cutPending);

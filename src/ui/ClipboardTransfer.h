@@ -11,10 +11,11 @@
 
 #include "ui/FileOperations.h"
 
-// The window's place in the clipboard-viewer chain.
+// What the window knows of the clipboard.
 struct ClipboardState {
-    HWND NextViewer = nullptr;
-    bool OwnChange = false;  // set while the window itself fills the clipboard for Explorer
+    // The clipboard's sequence number right after the window's own Explorer Copy or Cut:
+    // the change notice arrives later, posted, and must not end the cut it made.
+    DWORD OwnSequence = 0;
     // The file index each row of the pending cut had, by stored row (0: unknown), so
     // that another file answering to a moved file's name does not keep its row.
     std::unordered_map<int32_t, uint64_t> CutIndexes;
@@ -24,12 +25,13 @@ struct ClipboardState {
 // IDM_COPY_FULL_PATHS; false for any other command.
 bool RunClipboardCommand(FileOpsContext& context, ClipboardState& state, bool& cutPending, int command);
 
-void JoinClipboardChain(HWND window, ClipboardState& state);
-void LeaveClipboardChain(HWND window, ClipboardState& state);
-void OnChangeClipboardChain(ClipboardState& state, WPARAM removed, LPARAM next);
-// The clipboard changed: passed on along the chain; a change by anyone else ends a
-// pending cut (after one last check, so files already moved do not stay listed).
-void OnDrawClipboard(FileOpsContext& context, ClipboardState& state, bool& cutPending, WPARAM wParam, LPARAM lParam);
+// The window hears of every change of the clipboard (WM_CLIPBOARDUPDATE) from the start
+// of the watch to its end.
+void WatchClipboard(HWND window);
+void EndClipboardWatch(HWND window);
+// The clipboard changed: a change by anyone else ends a pending cut (after one last
+// check, so files already moved do not stay listed).
+void OnClipboardUpdate(FileOpsContext& context, ClipboardState& state, bool& cutPending);
 // Timer 1 while a cut is pending: the rows of cut files that are gone are removed.
 void CheckCutFiles(FileOpsContext& context, ClipboardState& state, bool& cutPending);
 

@@ -192,7 +192,7 @@ void MainWindow::ShutDown() {
     if (shutDown_) return;
     shutDown_ = true;
     KillTimer(window_, kCutCheckTimer);
-    LeaveClipboardChain(window_, clipboard_);
+    EndClipboardWatch(window_);
     // Only a report this run wrote is deleted: a file of the same name that was there
     // before belongs to the user.
     if (reportWritten_ && !reportPath_.empty()) DeleteFileW(reportPath_.c_str());

@@ -119,7 +119,7 @@ void MainWindow::OnCreate() {
     if (Options.History.FolderWildcardMRU.Count() == 0) Options.History.FolderWildcardMRU.Append(L"*");
     // The Explorer cut forgets its files when someone else changes the clipboard; the
     // timer serves the cut's check.
-    JoinClipboardChain(window_, clipboard_);
+    WatchClipboard(window_);
     SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
     // The Search Options dialog reads "MinimizeRestoreWindows" from the live record, so
     // the menu's toggle reaches it without a copy to keep current.
@@ -244,13 +244,10 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 CheckCutFiles(ops, clipboard_, cutPending_);
             }
             break;
-        case WM_CHANGECBCHAIN:
-            OnChangeClipboardChain(clipboard_, wParam, lParam);
-            return 0;
-        case WM_DRAWCLIPBOARD:
+        case WM_CLIPBOARDUPDATE:
             if (files_) {
                 FileOpsContext ops = Ops();
-                OnDrawClipboard(ops, clipboard_, cutPending_, wParam, lParam);
+                OnClipboardUpdate(ops, clipboard_, cutPending_);
             }
             return 0;
         case WM_CHAR:
