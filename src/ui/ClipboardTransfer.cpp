@@ -159,9 +159,8 @@ void CopyFullPaths(FileOpsContext& context) {
     for (int item = files.View.ItemCount() - 1; item >= 0; --item) {
         auto* row = static_cast<FileRecord*>(files.RowIfSelected(item));
         if (!row) continue;
-        std::wstring path = JoinPath(files.Folders.Text(row->FolderIndex), row->Name);
-        if (path.size() >= 1023) path.clear();
-        lines.push_back(std::move(path));
+        // Whole at any length: a text to read or paste, not a path handed to the system.
+        lines.push_back(JoinPath(files.Folders.Text(row->FolderIndex), row->Name));
     }
     std::wstring text = JoinLines(lines);
     ClipboardBlock block(text.c_str(), (text.size() + 1) * sizeof(wchar_t));

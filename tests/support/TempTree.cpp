@@ -51,7 +51,9 @@ TempTree::TempTree(const std::vector<TreeItem>& items) {
     for (const auto& item : items) Add(item);
 }
 
-TempTree::~TempTree() { RemoveTree(root_); }
+// By the "\\?\" form, so that entries a test made that way (paths of 260 characters or
+// more, names ending in a dot) go too.
+TempTree::~TempTree() { RemoveTree(L"\\\\?\\" + root_); }
 
 std::wstring TempTree::Path(const std::wstring& relative) const {
     return relative.empty() ? root_ : root_ + L"\\" + relative;
