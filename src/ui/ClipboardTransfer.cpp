@@ -98,8 +98,10 @@ void ExplorerTransfer(FileOpsContext& context, ClipboardState& state, bool& cutP
     }
     if (!paths.empty()) {
         if (cut) cutPending = true;
+        state.OwnChange = true;
         if (PutFilesOnClipboard(context.Owner, paths, cut ? kDropEffectCut : kDropEffectCopy))
             state.OwnSequence = GetClipboardSequenceNumber();
+        state.OwnChange = false;
     }
     ReportLeftOut(context, leftOut);
 }
@@ -202,8 +204,8 @@ void WatchClipboard(HWND window) { AddClipboardFormatListener(window); }
 void EndClipboardWatch(HWND window) { RemoveClipboardFormatListener(window); }
 
 void OnClipboardUpdate(FileOpsContext& context, ClipboardState& state, bool& cutPending) {
-    // Still the window's own Explorer Copy or Cut: nobody has changed the clipboard since.
-    if (state.OwnSequence != 0 && GetClipboardSequenceNumber() == state.OwnSequence) return;
+    // The window's own Explorer Copy or Cut, and nobody has changed the clipboard since.
+    if (state.OwnChange || (state.OwnSequence != 0 && GetClipboardSequenceNumber() == state.OwnSequence)) return;
     // Explorer may replace the clipboard as soon as its paste has moved the files, before
     // the timer's next look: the rows of files already gone must go first.
     if (cutPending) CheckCutFiles(context, state, cutPending);

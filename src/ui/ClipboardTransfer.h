@@ -13,8 +13,10 @@
 
 // What the window knows of the clipboard.
 struct ClipboardState {
-    // The clipboard's sequence number right after the window's own Explorer Copy or Cut:
-    // the change notice arrives later, posted, and must not end the cut it made.
+    // The window's own Explorer Copy or Cut must not end the cut it made: its change
+    // notice is told apart while the window fills the clipboard and, posted, afterwards
+    // by the clipboard's sequence number right after it.
+    bool OwnChange = false;
     DWORD OwnSequence = 0;
     // The file index each row of the pending cut had, by stored row (0: unknown), so
     // that another file answering to a moved file's name does not keep its row.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/Handles.h"
 #include "engine/FullPath.h"
 #include "results/FileTransfer.h"
 
