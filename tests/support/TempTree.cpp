@@ -51,9 +51,7 @@ TempTree::TempTree(const std::vector<TreeItem>& items) {
     for (const auto& item : items) Add(item);
 }
 
-// By the "\\?\" form, so that entries a test made that way (paths of 260 characters or
-// more, names ending in a dot) go too.
-TempTree::~TempTree() { RemoveTree(L"\\\\?\\" + root_); }
+TempTree::~TempTree() { RemoveTree(root_); }
 
 std::wstring TempTree::Path(const std::wstring& relative) const {
     return relative.empty() ? root_ : root_ + L"\\" + relative;

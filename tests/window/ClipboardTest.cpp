@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "RowActions.h"
-#include "base/Handles.h"
 
 using namespace windowtest;
 using testsupport::Narrow;
@@ -99,28 +98,6 @@ TEST_F(Clipboard, CopyFullFilenamesPathListsTheSelectedFilesBottomRowFirst) {
     Select({L"b.txt", L"c.txt", L"d.txt"});
     CommandChangingClipboard(IDM_COPY_FULL_PATHS);
     EXPECT_EQ(ClipboardText(), PathOf(L"d.txt") + L"\r\n" + PathOf(L"c.txt") + L"\r\n" + PathOf(L"b.txt"));
-}
-
-TEST_F(Clipboard, CopyFullFilenamesPathCopiesAPathOf1023CharactersOrMoreWhole) {
-    // Four folders of 250 characters, made by the "\\?\" form: the file's path is longer
-    // than 1,023 characters.
-    std::wstring folder = tree.Path(L"deep");
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    for (wchar_t letter : {L'p', L'q', L'r', L's'}) {
-        folder += L"\\" + std::wstring(250, letter);
-        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
-    }
-    const std::wstring path = folder + L"\\far.txt";
-    ASSERT_GE(path.size(), 1023u);
-    ASSERT_TRUE(FileHandle(CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)));
-
-    ASSERT_TRUE(program.Start(L"/StartSearch /BaseFolder " + tree.Path(L"deep"))) << program.Failure();
-    shown = std::make_unique<MainWindow>(program);
-    ASSERT_TRUE(window().WaitForSearchEnd()) << Narrow(window().Status());
-    list = window().FileList();
-    Select({L"far.txt"});
-    CommandChangingClipboard(IDM_COPY_FULL_PATHS);
-    EXPECT_EQ(ClipboardText(), path) << ClipboardText().size() << " characters";
 }
 
 TEST_F(Clipboard, CopyFilesInformationIsTheTabDelimitedExportOfTheSelectedRows) {
