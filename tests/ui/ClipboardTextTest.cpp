@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "ClipboardText.h"
 #include "WindowFixtures.h"
 #include "resources/resource.h"
 #include "results/FileResultsList.h"
@@ -20,19 +21,6 @@
 namespace {
 
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
-
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"(clipboard not opened)";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* at = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = at;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
 
 }  // namespace
 
@@ -69,6 +57,6 @@ TEST(CopyFullPaths, EveryPathIsCopiedWholeBottomRowFirst) {
     ClipboardState state;
     bool cutPending = false;
     ASSERT_TRUE(RunClipboardCommand(context, state, cutPending, IDM_COPY_FULL_PATHS));
-    EXPECT_EQ(ClipboardText(), L"C:\\top.txt\r\n" + deep + L"\\far.txt\r\nC:\\near\\a.txt");
+    EXPECT_EQ(testsupport::ClipboardText(), L"C:\\top.txt\r\n" + deep + L"\\far.txt\r\nC:\\near\\a.txt");
     DestroyWindow(host.Handle());
 }
