@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/StringList.h"
+#include "base/StringList.h"
 
 namespace {
 

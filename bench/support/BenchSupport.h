@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <string>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 namespace bench {
 

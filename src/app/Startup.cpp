@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/UnattendedExport.h"
+#include "base/Handles.h"
 #include "i18n/LanguageFile.h"
 #include "settings/CommandLine.h"
-#include "settings/Handles.h"
 #include "settings/SearchOptions.h"
 #include "ui/CommonControls.h"
 #include "ui/LanguageTemplate.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "engine/StringList.h"
+#include "base/StringList.h"
 
 struct SearchOptions;
 class FileResultsList;

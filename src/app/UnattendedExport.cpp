@@ -15,29 +15,26 @@
 #include "ui/MessagePump.h"
 
 const ExportSwitch kExportSwitches[7] = {
-    {L"/stext", 1}, {L"/stab", 2}, {L"/stabular", 3}, {L"/scomma", 4},
-    {L"/shtml", 5}, {L"/sverhtml", 6}, {L"/sxml", 7},
+    {L"/stext", kFormatText},         {L"/stab", kFormatTabDelimited},        {L"/stabular", kFormatTabular},
+    {L"/scomma", kFormatComma},       {L"/shtml", kFormatHtmlHorizontal},     {L"/sverhtml", kFormatHtmlVertical},
+    {L"/sxml", kFormatXml},
 };
 
 namespace {
 
-// A list of an unattended run. It has no window to keep alive, and under Wine every
-// PeekMessageW is a round trip to the server, so the queue is drained at most every 50 ms
-// instead of before every entry.
+// A list of an unattended run. It has no window to keep alive: the queue is drained less
+// often than a window's.
 template <typename List>
 class UnattendedList : public List {
 public:
     UnattendedList() { List::SetMessagePump(&pump_); }
     void PumpMessages() override {
-        DWORD now = GetTickCount();
-        if (now - lastPump_ < 50) return;
-        lastPump_ = now;
-        List::PumpMessages();
+        if (throttle_.Due(GetTickCount())) List::PumpMessages();
     }
 
 private:
     ThreadMessagePump pump_;
-    DWORD lastPump_ = GetTickCount() - 1000;
+    PumpThrottle throttle_{50};
 };
 
 // Both lists of an unattended run, built without list views. A file that a search could
@@ -127,7 +124,7 @@ bool RunUnattended(SearchOptions& options, const StringList& arguments, int* exi
         // Records whose plain paths reach another file stay off the clipboard; the script
         // that ran the copy is told how many.
         const int leftOut = gStartupHooks.ExplorerCopy ? gStartupHooks.ExplorerCopy(lists->Files) : 0;
-        if (leftOut > 0) WriteErrorText(FillFormat(GetText(kTextLeftOut), {leftOut}));
+        if (leftOut > 0) WriteErrorText(FillFormat(GetText(Text::LeftOut), {leftOut}));
         return true;
     }
     return false;

@@ -1,6 +1,6 @@
 #pragma once
 // The program's runs without a window: exports and the Explorer copy.
-#include "engine/StringList.h"
+#include "base/StringList.h"
 
 struct SearchOptions;
 

@@ -5,9 +5,9 @@
 #include <cwchar>
 #include <string>
 
+#include "base/Handles.h"
 #include "engine/FoundFile.h"
 #include "engine/FullPath.h"
-#include "settings/Handles.h"
 
 namespace {
 

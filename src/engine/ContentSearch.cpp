@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
+#include "base/ListTokenizer.h"
 #include "engine/FoundFile.h"
-#include "engine/ListTokenizer.h"
 #include "engine/OfficeText.h"
 #include "engine/SearchEngine.h"
 

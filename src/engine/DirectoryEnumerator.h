@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/Handles.h"
 #include "engine/EngineTypes.h"
-#include "settings/Handles.h"
 
 class DirectoryEnumerator {
 public:

@@ -120,12 +120,7 @@ void DuplicatePlan::Collect(const DirEntry& entry, const wchar_t* folder) {
     candidate.SizeHigh = entry.SizeHigh;
     candidate.HasDuplicate = 0;
     SeenEntry seen{};
-    seen.Attributes = entry.Attributes;
-    seen.Reserved0 = entry.Reserved0;
-    seen.Reserved1 = entry.Reserved1;
-    seen.CreationTime = entry.CreationTime;
-    seen.LastAccessTime = entry.LastAccessTime;
-    seen.LastWriteTime = entry.LastWriteTime;
+    static_cast<EntryFacts&>(seen) = entry;
     std::memcpy(seen.ShortName, entry.ShortName, sizeof seen.ShortName);
     seen.ShortName[13] = 0;
     seen.Known = true;
@@ -437,14 +432,7 @@ void DuplicatePlan::ReportedEntry(int candidate, const wchar_t* path, DirEntry& 
         now.LastAccessTime == seen->LastAccessTime && now.LastWriteTime == seen->LastWriteTime &&
         ((seen->Attributes & FILE_ATTRIBUTE_DIRECTORY) || now.Size == c->Size())) {
         std::memset(&entry, 0, sizeof entry);
-        entry.Attributes = seen->Attributes;
-        entry.CreationTime = seen->CreationTime;
-        entry.LastAccessTime = seen->LastAccessTime;
-        entry.LastWriteTime = seen->LastWriteTime;
-        entry.SizeHigh = c->SizeHigh;
-        entry.SizeLow = c->SizeLow;
-        entry.Reserved0 = seen->Reserved0;
-        entry.Reserved1 = seen->Reserved1;
+        static_cast<EntryFacts&>(entry) = *seen;  // the size too: the candidate was made with it
         const wchar_t* name = engine_.Names.Text(c->NameIndex);
         std::wcsncpy(entry.Name, name, kPathCapacity - 1);
         std::memcpy(entry.ShortName, seen->ShortName, sizeof entry.ShortName);

@@ -71,11 +71,8 @@ private:
     void ReportedEntry(int candidate, const wchar_t* path, DirEntry& entry);
     bool KeepGoing();
 
-    // What the walk saw of each candidate besides its name, folder and size.
-    struct SeenEntry {
-        uint32_t Attributes;
-        uint32_t Reserved0, Reserved1;
-        uint64_t CreationTime, LastAccessTime, LastWriteTime;
+    // What the walk saw of each candidate besides its name and folder.
+    struct SeenEntry : EntryFacts {
         wchar_t ShortName[14];
         bool Known;
     };

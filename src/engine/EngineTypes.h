@@ -8,8 +8,9 @@ constexpr int kEnumPathLimit = 322;      // longest search path the enumeration 
 // taken instead.
 constexpr uint64_t kSizeUnknown = UINT64_MAX;
 
-// One directory entry as the enumeration returned it. Times are UTC FILETIME values.
-struct DirEntry {
+// What a listing tells of an entry besides its names; a file row keeps the same fields.
+// Times are UTC FILETIME values.
+struct EntryFacts {
     uint32_t Attributes;
     uint64_t CreationTime;
     uint64_t LastAccessTime;
@@ -18,11 +19,15 @@ struct DirEntry {
     uint32_t SizeLow;
     uint32_t Reserved0;
     uint32_t Reserved1;
-    wchar_t Name[kPathCapacity];
-    wchar_t ShortName[14];
 
     uint64_t Size() const { return (static_cast<uint64_t>(SizeHigh) << 32) | SizeLow; }
     bool IsDirectory() const { return (Attributes & 0x10) != 0; }
+};
+
+// One directory entry as the enumeration returned it.
+struct DirEntry : EntryFacts {
+    wchar_t Name[kPathCapacity];
+    wchar_t ShortName[14];
 };
 
 // Where the content test last found a value.

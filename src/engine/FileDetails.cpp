@@ -8,8 +8,8 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "base/Handles.h"
 #include "engine/SearchEngine.h"
-#include "settings/Handles.h"
 
 namespace {
 

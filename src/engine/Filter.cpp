@@ -5,7 +5,7 @@
 #include <climits>
 #include <cwchar>
 
-#include "engine/ListTokenizer.h"
+#include "base/ListTokenizer.h"
 #include "engine/LocalTime.h"
 #include "engine/SearchEngine.h"
 #include "engine/Wildcard.h"

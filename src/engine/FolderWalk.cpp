@@ -4,10 +4,10 @@
 
 #include <cwchar>
 
+#include "base/ListTokenizer.h"
 #include "engine/FileDetails.h"
 #include "engine/FullPath.h"
 #include "engine/HeldListing.h"
-#include "engine/ListTokenizer.h"
 #include "engine/SearchEngine.h"
 #include "engine/Wildcard.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/Handles.h"
 #include "engine/EngineTypes.h"
-#include "settings/Handles.h"
 
 // A found file opened to read its content: by the "\\?\" form of its path, only when
 // it is a disk file, and never read past the size its listing reported.

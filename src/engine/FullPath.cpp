@@ -23,6 +23,12 @@ bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out) {
     return true;
 }
 
+std::wstring JoinPath(const wchar_t* folder, const wchar_t* name) {
+    std::wstring path = folder ? folder : L"";
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    return path.append(name, wcsnlen(name, kPathCapacity));
+}
+
 namespace {
 
 bool IsSlash(wchar_t c) { return c == L'\\' || c == L'/'; }

@@ -8,6 +8,9 @@ bool JoinFullPath(const wchar_t* folder, const wchar_t* name, wchar_t* out);
 
 #include <string>
 
+// The same path at any length, for texts that show it rather than open it.
+std::wstring JoinPath(const wchar_t* folder, const wchar_t* name);
+
 // The same path in the "\\?\" form ("\\?\UNC\server\share\..." for shares), which the
 // system opens as written: a name that ends in a dot or a blank, or that reads like a
 // device ("aux.txt", "com1.txt"), then reaches that very file instead of being trimmed or

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/Growth.h"
+#include "base/Growth.h"
 
 template <typename T>
 class RecordArray {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/StringList.h"
 #include "engine/EngineTypes.h"
 #include "engine/RecordArray.h"
-#include "engine/StringList.h"
 #include "settings/SearchOptions.h"
 
 struct FilterPlan;     // engine/Filter.h

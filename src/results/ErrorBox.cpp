@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "base/Handles.h"
 #include "i18n/Strings.h"
 #include "results/SafeFormat.h"
-#include "settings/Handles.h"
 
 ErrorBoxHook gErrorBoxHook = nullptr;
 
@@ -42,7 +42,7 @@ namespace {
 
 std::wstring ErrorMessage(unsigned long code) {
     std::wstring text = GetErrorText(code);
-    const wchar_t* format = GetText(29);
+    const wchar_t* format = GetText(Text::ErrorCode);
     if (!*format) format = L"Error %d: %s";
     return FillFormat(format, {static_cast<int>(code), text.c_str()});
 }

@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/Handles.h"
 #include "engine/FileDetails.h"
 #include "engine/FoundFile.h"
 #include "engine/FullPath.h"
@@ -17,7 +18,6 @@
 #include "results/MarkupReport.h"
 #include "results/NumberDuplicates.h"
 #include "results/SafeFormat.h"
-#include "settings/Handles.h"
 #include "settings/SearchOptions.h"
 
 namespace {
@@ -196,14 +196,14 @@ void FileResultsList::FolderStarted(const wchar_t* folder) {
 }
 
 void FileResultsList::DuplicateCheckStarted() {
-    if (Status()) Status()->ShowStatus(FillFormat(GetText(20), {L""}).c_str());
+    if (Status()) Status()->ShowStatus(FillFormat(GetText(Text::CheckingDuplicates), {L""}).c_str());
 }
 
 void FileResultsList::DuplicateCheckProgress(int index, int count) {
     if (!Status() || index % 100 != 0) return;
     wchar_t percent[kNumberTextCapacity];
     FormatPercent(index, count, percent);
-    Status()->ShowStatus(FillFormat(GetText(20), {percent}).c_str());
+    Status()->ShowStatus(FillFormat(GetText(Text::CheckingDuplicates), {percent}).c_str());
 }
 
 void FileResultsList::AddEntry(const FoundEntry& entry) {
@@ -213,17 +213,8 @@ void FileResultsList::AddEntry(const FoundEntry& entry) {
     row.OwnerIndex = -1;
     row.ContentIndex = -1;
 
-    row.Attributes = entry.Attributes;
-    row.CreationTime = entry.CreationTime;
-    row.LastAccessTime = entry.LastAccessTime;
-    row.LastWriteTime = entry.LastWriteTime;
-    row.SizeHigh = entry.SizeHigh;
-    row.SizeLow = entry.SizeLow;
-    row.Reserved0 = entry.Reserved0;
-    row.Reserved1 = entry.Reserved1;
-    std::wmemcpy(row.Name, entry.Name, kPathCapacity);
+    static_cast<DirEntry&>(row) = entry;
     row.Name[kPathCapacity - 1] = 0;
-    std::wmemcpy(row.ShortName, entry.ShortName, 14);
     row.ShortName[13] = 0;
     row.DuplicateSet = entry.DuplicateGroup;
     row.SizeOnDisk = entry.SizeOnDisk;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <string>
 
-#include "engine/StringList.h"
+#include "base/StringList.h"
 #include "results/ResultsList.h"
 
 constexpr int kFileColumnCount = 16;

@@ -283,7 +283,7 @@ int FormatSize(uint64_t bytes, int unit, bool alwaysUnit, wchar_t* out) {
     }
     if (alwaysUnit || unit != kUnitBytes) {
         length = Append(out, length, kSizeTextCapacity, L" ");
-        length = Append(out, length, kSizeTextCapacity, GetText(100 + unit));
+        length = Append(out, length, kSizeTextCapacity, GetText(Text::SizeUnits + (unit - kUnitBytes)));
     }
     return length;
 }

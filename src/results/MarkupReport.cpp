@@ -108,7 +108,7 @@ void ResultsList::WriteHtmlHeader(ReportTarget& target, int format) {
     text += L"<html><head>" + meta + L"<title>" + title + L"</title></head>\r\n<body>\r\n" + rtl + L" <h3>" + title +
             L"</h3>\r\n";
     text += L"<br><h4>";
-    text += GetText(6);
+    text += GetText(Text::CreatedBy);
     text += L" <a href=\"";
     text += kProductPage;
     text += L"\" target=\"newwin\">";

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 // The errors a write to a pipe meets once its reader has closed it.
 bool IsClosedPipeError(unsigned long error);

@@ -30,23 +30,15 @@ void ResultsList::ClearRows() {
     std::vector<uint64_t>().swap(sortItems_);
 }
 
-const wchar_t* ResultsList::ReportTitle() { return GetText(8); }
+const wchar_t* ResultsList::ReportTitle() { return GetText(Text::SearchResult); }
 
-const wchar_t* ResultsList::XmlRootSource() { return GetText(8 | kBuiltInText); }
+const wchar_t* ResultsList::XmlRootSource() { return GetBuiltInText(Text::SearchResult); }
 
 void ResultsList::CellStyleOf(int format, int position, const RowHeader& row, CellStyle& style) {
     style.Background = kWhite;
     style.FontColour = kNoColour;
     style.FontSize = 0;
     style.Bold = false;
-}
-
-RowHeader* ResultsList::FindRow(const void* key) {
-    RowStore& store = RowStorage();
-    for (int i = 0; i < store.Count(); ++i) {
-        if (RowPredicate(key, *store.At(i))) return store.At(i);
-    }
-    return nullptr;
 }
 
 const uint32_t* ResultsList::ColourStops() { return &kWhite; }

@@ -65,8 +65,6 @@ public:
     virtual void RowAdded() {}                                                   // 14
     virtual const wchar_t* ProgressFormat() { return nullptr; }                  // 15
     virtual int ScratchSize() { return kScratchUnits; }                          // 16
-    virtual bool RowPredicate(const void* key, const RowHeader& row) { return false; }  // 17
-    virtual RowHeader* FindRow(const void* key);                                 // 18
     // Rewrites an escaped HTML cell text in place (buffer of kScratchUnits units).
     virtual void LinkCell(wchar_t* text, const RowHeader& row, int id) {}        // 19
     virtual void WriteHtmlFooter(ReportTarget& target, int format);              // 20

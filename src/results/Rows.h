@@ -15,17 +15,7 @@ struct RowHeader {
 };
 
 // One row of the file results list.
-struct FileRecord : RowHeader {
-    uint32_t Attributes;
-    uint64_t CreationTime;     // UTC FILETIME values
-    uint64_t LastAccessTime;
-    uint64_t LastWriteTime;
-    uint32_t SizeHigh;
-    uint32_t SizeLow;
-    uint32_t Reserved0;
-    uint32_t Reserved1;
-    wchar_t Name[kPathCapacity];
-    wchar_t ShortName[14];
+struct FileRecord : RowHeader, DirEntry {
     int32_t FolderIndex;       // into the list's folder list; -1 when none
     int32_t OwnerIndex;        // into the list's owner list; -1 when none
     int32_t Removed;           // 1 once a later check found the file gone
@@ -34,8 +24,6 @@ struct FileRecord : RowHeader {
     int32_t ContentIndex;      // into the list's content match table; -1 when none
     uint64_t SizeOnDisk;
     uint64_t EntryModifiedTime;  // 0 = not retrieved
-
-    uint64_t Size() const { return (static_cast<uint64_t>(SizeHigh) << 32) | SizeLow; }
 };
 
 // One row of the summary results list: one visited folder.

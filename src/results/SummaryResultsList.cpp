@@ -9,7 +9,7 @@
 
 #include "results/Format.h"
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 #include "settings/SearchOptions.h"
 
 const ColumnDef kSummaryColumnTable[15] = {

@@ -1,6 +1,6 @@
 #pragma once
 // The command line: splitting, option lookup, and the key options as a settings source.
-#include "engine/StringList.h"
+#include "base/StringList.h"
 #include "settings/SearchOptions.h"
 
 class SettingsOwner;

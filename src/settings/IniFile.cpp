@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 #include "settings/SaveBeside.h"
 
 namespace {

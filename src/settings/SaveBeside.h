@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 // The full form of path as the system resolves it against the current folder; path
 // itself when it cannot be resolved.

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <type_traits>
 
-#include "engine/ListTokenizer.h"
+#include "base/ListTokenizer.h"
 #include "settings/KeyTable.h"
 
 static_assert(std::is_trivially_copyable_v<SearchCriteria>, "the criteria are copied as one block");

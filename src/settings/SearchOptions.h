@@ -3,7 +3,7 @@
 // field is named by its configuration key.
 #include <cstdint>
 
-#include "engine/StringList.h"
+#include "base/StringList.h"
 
 constexpr int kTextCapacity = 4096;   // UTF-16 units including the terminating NUL
 constexpr int kTextMaxChars = 4094;   // what any reader stores at most

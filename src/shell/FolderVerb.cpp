@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 namespace {
 

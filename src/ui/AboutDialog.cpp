@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/Handles.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
@@ -12,7 +13,6 @@
 #include "ui/DialogBase.h"
 #include "ui/Dpi.h"
 #include "ui/ProgramVersion.h"
-#include "ui/WinHandles.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ public:
                 return 0;
             }
             case WM_DESTROY:
-                linkFont_.Reset();
+                linkFont_.reset();
                 break;
             default:
                 break;
@@ -75,12 +75,12 @@ public:
         SetDlgItemTextW(window_, IDC_ABOUT_PRODUCT, product.c_str());
         SetDlgItemTextW(window_, IDC_ABOUT_WEB_LINK, kProductPage);
         // Height 10 at 96 dots per inch, as large on a screen of more dots.
-        linkFont_.Reset(CreateFontW(-ScaleForDpi(10, WindowDpi(window_)), 0, 0, 0, FW_BOLD, FALSE, TRUE, FALSE,
+        linkFont_.reset(CreateFontW(-ScaleForDpi(10, WindowDpi(window_)), 0, 0, 0, FW_BOLD, FALSE, TRUE, FALSE,
                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                     DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif"));
-        SendItem(IDC_ABOUT_WEB_LINK, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.Get()), TRUE);
+        SendItem(IDC_ABOUT_WEB_LINK, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
         if (translatorLink_)
-            SendItem(IDC_ABOUT_TRANSLATOR, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.Get()), TRUE);
+            SendItem(IDC_ABOUT_TRANSLATOR, WM_SETFONT, reinterpret_cast<WPARAM>(linkFont_.get()), TRUE);
         CenterWindow(window_);
         return TRUE;
     }
@@ -103,7 +103,7 @@ private:
         return nullptr;
     }
 
-    OwnedFont linkFont_;
+    FontHandle linkFont_;
     bool translatorLink_ = false;
 };
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "base/Handles.h"
 #include "engine/FullPath.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
 #include "results/FileTransfer.h"
-#include "settings/Handles.h"
 
 namespace {
 
@@ -17,35 +17,27 @@ class ClipboardBlock {
 public:
     ClipboardBlock(const void* data, size_t size) {
         // SetClipboardData takes only movable memory.
-        block_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1);
+        block_.reset(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size ? size : 1));
         if (!block_) return;
-        if (void* at = GlobalLock(block_)) {
+        if (void* at = GlobalLock(block_.get())) {
             if (data) std::memcpy(at, data, size);
-            GlobalUnlock(block_);
+            GlobalUnlock(block_.get());
         } else {
-            Free();
+            block_.reset();
         }
     }
-    explicit ClipboardBlock(HGLOBAL block) : block_(block) {}
-    ~ClipboardBlock() { Free(); }
-    ClipboardBlock(const ClipboardBlock&) = delete;
-    ClipboardBlock& operator=(const ClipboardBlock&) = delete;
 
-    explicit operator bool() const { return block_ != nullptr; }
-    HGLOBAL Get() const { return block_; }
+    explicit operator bool() const { return static_cast<bool>(block_); }
+    HGLOBAL Get() const { return block_.get(); }
     // Hands the block to the clipboard; it is the clipboard's once that succeeded.
     bool SetAs(UINT format) {
-        if (!block_ || !SetClipboardData(format, block_)) return false;
-        block_ = nullptr;
+        if (!block_ || !SetClipboardData(format, block_.get())) return false;
+        block_.release();
         return true;
     }
 
 private:
-    void Free() {
-        if (block_) GlobalFree(block_);
-        block_ = nullptr;
-    }
-    HGLOBAL block_ = nullptr;
+    GlobalMemory block_;
 };
 
 class OpenedClipboard {
@@ -107,7 +99,8 @@ void ExplorerTransfer(FileOpsContext& context, ClipboardState& state, bool& cutP
     if (!paths.empty()) {
         if (cut) cutPending = true;
         state.OwnChange = true;
-        PutFilesOnClipboard(context.Owner, paths, cut ? kDropEffectCut : kDropEffectCopy);
+        if (PutFilesOnClipboard(context.Owner, paths, cut ? kDropEffectCut : kDropEffectCopy))
+            state.OwnSequence = GetClipboardSequenceNumber();
         state.OwnChange = false;
     }
     ReportLeftOut(context, leftOut);
@@ -168,11 +161,8 @@ void CopyFullPaths(FileOpsContext& context) {
     for (int item = files.View.ItemCount() - 1; item >= 0; --item) {
         auto* row = static_cast<FileRecord*>(files.RowIfSelected(item));
         if (!row) continue;
-        std::wstring path = files.Folders.Text(row->FolderIndex);
-        if (path.empty() || path.back() != L'\\') path += L'\\';
-        path += row->Name;
-        if (path.size() >= 1023) path.clear();
-        lines.push_back(std::move(path));
+        // Whole at any length: a text to read or paste, not a path handed to the system.
+        lines.push_back(JoinPath(files.Folders.Text(row->FolderIndex), row->Name));
     }
     std::wstring text = JoinLines(lines);
     ClipboardBlock block(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
@@ -207,23 +197,15 @@ bool RunClipboardCommand(FileOpsContext& context, ClipboardState& state, bool& c
     }
 }
 
-void JoinClipboardChain(HWND window, ClipboardState& state) { state.NextViewer = SetClipboardViewer(window); }
+// A listener of its own, unlike a place in the clipboard-viewer chain, cannot be cut off
+// by another program that drops the chain's messages.
+void WatchClipboard(HWND window) { AddClipboardFormatListener(window); }
 
-void LeaveClipboardChain(HWND window, ClipboardState& state) {
-    ChangeClipboardChain(window, state.NextViewer);
-    state.NextViewer = nullptr;
-}
+void EndClipboardWatch(HWND window) { RemoveClipboardFormatListener(window); }
 
-void OnChangeClipboardChain(ClipboardState& state, WPARAM removed, LPARAM next) {
-    if (reinterpret_cast<HWND>(removed) == state.NextViewer)
-        state.NextViewer = reinterpret_cast<HWND>(next);
-    else if (state.NextViewer)
-        SendMessageW(state.NextViewer, WM_CHANGECBCHAIN, removed, next);
-}
-
-void OnDrawClipboard(FileOpsContext& context, ClipboardState& state, bool& cutPending, WPARAM wParam, LPARAM lParam) {
-    if (state.NextViewer) SendMessageW(state.NextViewer, WM_DRAWCLIPBOARD, wParam, lParam);
-    if (state.OwnChange) return;
+void OnClipboardUpdate(FileOpsContext& context, ClipboardState& state, bool& cutPending) {
+    // The window's own Explorer Copy or Cut, and nobody has changed the clipboard since.
+    if (state.OwnChange || (state.OwnSequence != 0 && GetClipboardSequenceNumber() == state.OwnSequence)) return;
     // Explorer may replace the clipboard as soon as its paste has moved the files, before
     // the timer's next look: the rows of files already gone must go first.
     if (cutPending) CheckCutFiles(context, state, cutPending);

@@ -88,7 +88,7 @@ constexpr CommandDef kCommands[] = {
     {IDM_EXPLORER_CONTEXT_MENU, IDM_EXPLORER_CONTEXT_MENU, R::Always, M::Check, &O::ExplorerVerbRegistered, 0, false,
      H::FolderVerb},
     // Help
-    {IDM_RUN_AS_ADMIN, IDM_RUN_AS_ADMIN, R::ElevationAvailable, M::None, nullptr, 0, false, H::RunAsAdministrator},
+    {IDM_RUN_AS_ADMIN, IDM_RUN_AS_ADMIN, R::Always, M::None, nullptr, 0, false, H::RunAsAdministrator},
     {IDM_ABOUT, IDM_ABOUT, R::Always, M::None, nullptr, 0, false, H::About},
     // The menu bar of a running search
     {IDM_STOP, IDM_STOP, R::Always, M::None, nullptr, 0, true, H::Stop},
@@ -110,8 +110,6 @@ bool RuleAllows(EnableRule rule, const CommandContext& c) {
             return c.Selected >= 1 && !c.Summary;
         case EnableRule::AnyRows:
             return c.Rows >= 1;
-        case EnableRule::ElevationAvailable:
-            return c.WindowsMajor > 5;
     }
     return false;
 }

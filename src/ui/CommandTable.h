@@ -20,14 +20,12 @@ enum class EnableRule : uint8_t {
     AnySelected,         // S >= 1
     AnySelectedFile,     // S >= 1, not in Summary Mode
     AnyRows,             // R >= 1
-    ElevationAvailable,  // Windows major version above 5
 };
 
 struct CommandContext {
     int Selected = 0;  // selected rows of the active list
     int Rows = 0;      // rows of the active list
     bool Summary = false;
-    int WindowsMajor = 0;
 };
 
 bool RuleAllows(EnableRule rule, const CommandContext& context);
@@ -50,7 +48,7 @@ struct CommandDef {
 };
 
 std::span<const CommandDef> CommandTable();
-// The entry of a command number; null for a number no handler serves (40072, 40024).
+// The entry of a command number; null for a number no handler serves (IDM_RECENT_PLACEHOLDER, IDM_STOP).
 const CommandDef* FindCommand(int command);
 // Whether the command may run now: its enable rule holds, and no search runs unless it
 // is one of the few that may.

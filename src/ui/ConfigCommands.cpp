@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/Handles.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
@@ -17,7 +18,7 @@ namespace {
 
 // "Burrowlantern Config File (*.cfg)" with its pattern, for both dialogs.
 std::wstring ConfigFilter() {
-    std::wstring filter = FillFormat(L"%s (%s)", {GetText(601), L"*.cfg"});
+    std::wstring filter = FillFormat(L"%s (%s)", {GetText(Text::ConfigFileType), L"*.cfg"});
     filter += L'\0';
     filter += L"*.cfg";
     filter += L'\0';
@@ -25,7 +26,7 @@ std::wstring ConfigFilter() {
     return filter;
 }
 
-OPENFILENAMEW ConfigDialog(HWND owner, const std::wstring& filter, wchar_t* path, int title, DWORD flags) {
+OPENFILENAMEW ConfigDialog(HWND owner, const std::wstring& filter, wchar_t* path, Text title, DWORD flags) {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
@@ -44,7 +45,7 @@ OPENFILENAMEW ConfigDialog(HWND owner, const std::wstring& filter, wchar_t* path
 void CommandHandlers::SaveConfig(MainWindow& w, int) {
     std::wstring filter = ConfigFilter();
     wchar_t path[MAX_PATH] = {};
-    OPENFILENAMEW dialog = ConfigDialog(w.window_, filter, path, 11, OFN_OVERWRITEPROMPT);
+    OPENFILENAMEW dialog = ConfigDialog(w.window_, filter, path, Text::SaveConfigTitle, OFN_OVERWRITEPROMPT);
     if (GetSaveFileNameW(&dialog)) {
         // Written beside the old file and moved over it when complete: a failure is
         // reported and keeps the old one.
@@ -56,7 +57,7 @@ void CommandHandlers::SaveConfig(MainWindow& w, int) {
 void CommandHandlers::LoadConfig(MainWindow& w, int) {
     std::wstring filter = ConfigFilter();
     wchar_t path[MAX_PATH] = {};
-    OPENFILENAMEW dialog = ConfigDialog(w.window_, filter, path, 12, OFN_FILEMUSTEXIST);
+    OPENFILENAMEW dialog = ConfigDialog(w.window_, filter, path, Text::LoadConfigTitle, OFN_FILEMUSTEXIST);
     if (GetOpenFileNameW(&dialog) && LoadConfigChecked(w, path, -1)) {
         w.UpdateCommandStates();
         PostMessageW(w.window_, MSG_SHOW_OPTIONS, 1, 0);
@@ -75,7 +76,7 @@ void CommandHandlers::RecentFile(MainWindow& w, int command) {
 }
 
 void CommandHandlers::ClearRecentFiles(MainWindow& w, int) {
-    if (MessageBoxW(w.window_, GetText(25), L"Burrowlantern", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (MessageBoxW(w.window_, GetText(Text::AskClearRecentFiles), L"Burrowlantern", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     w.RecentConfigFiles.Clear();
     w.RebuildRecentConfigMenu();
 }
@@ -89,7 +90,7 @@ bool CommandHandlers::LoadConfigChecked(MainWindow& w, const std::wstring& path,
             ShowErrorBox(ERROR_FILE_NOT_FOUND);
             return false;
         }
-        std::wstring question = FillFormat(GetText(30), {path.c_str()});
+        std::wstring question = FillFormat(GetText(Text::AskRemoveMissingConfig), {path.c_str()});
         if (MessageBoxW(w.window_, question.c_str(), L"Burrowlantern", MB_YESNO | MB_ICONWARNING) == IDYES &&
             recentIndex < w.RecentConfigFiles.Count()) {
             w.RecentConfigFiles.RemoveAt(recentIndex);
@@ -98,13 +99,11 @@ bool CommandHandlers::LoadConfigChecked(MainWindow& w, const std::wstring& path,
         return false;
     }
     // A file that cannot be read would load as defaults too.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    if (!FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
         ShowErrorBox(GetLastError());
         return false;
     }
-    CloseHandle(file);
     LoadConfigFile(w, path.c_str());
     // The loaded preferences show at once: list styles and the texts they format.
     w.ApplyListStyles();
@@ -114,12 +113,12 @@ bool CommandHandlers::LoadConfigChecked(MainWindow& w, const std::wstring& path,
 }
 
 void MainWindow::RebuildRecentConfigMenu() {
-    HMENU recent = GetSubMenu(GetSubMenu(mainMenu_.Get(), MENU_POS_FILE), MENU_POS_RECENT_FILES);
+    HMENU recent = GetSubMenu(GetSubMenu(mainMenu_.get(), MENU_POS_FILE), MENU_POS_RECENT_FILES);
     if (!recent) return;
     while (GetMenuItemCount(recent) > 0) DeleteMenu(recent, 0, MF_BYPOSITION);
     // Each insertion goes to the top: the Clear item and the separator end at the bottom,
     // the newest entry (access key 0) at the top.
-    InsertMenuW(recent, 0, MF_BYPOSITION | MF_STRING, IDM_CLEAR_RECENT_FILES, GetText(24));
+    InsertMenuW(recent, 0, MF_BYPOSITION | MF_STRING, IDM_CLEAR_RECENT_FILES, GetText(Text::ClearRecentFiles));
     InsertMenuW(recent, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
     const int count = RecentConfigFiles.Count();
     for (int i = 0; i < count; ++i) {

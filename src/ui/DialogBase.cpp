@@ -97,20 +97,13 @@ void DialogBase::BindCheck(int id, int& member, Direction direction) {
         member = SendItem(id, BM_GETCHECK) == BST_CHECKED ? 1 : 0;
 }
 
-void DialogBase::BindText(int id, wchar_t* member, Direction direction) {
+void DialogBase::BindText(int id, wchar_t* member, int capacity, Direction direction) {
     if (direction == Direction::ToControls) {
         SetDlgItemTextW(window_, id, member);
     } else {
         member[0] = 0;
-        GetDlgItemTextW(window_, id, member, kBindTextCapacity);
+        GetDlgItemTextW(window_, id, member, capacity);
     }
-}
-
-void DialogBase::BindInteger(int id, int& member, Direction direction) {
-    if (direction == Direction::ToControls)
-        SetDlgItemInt(window_, id, static_cast<UINT>(member), TRUE);
-    else
-        member = static_cast<int>(GetDlgItemInt(window_, id, nullptr, TRUE));
 }
 
 void DialogBase::BindComboData(int id, int& member, Direction direction) {
@@ -128,18 +121,12 @@ void DialogBase::BindComboData(int id, int& member, Direction direction) {
     member = selected == CB_ERR ? 0 : static_cast<int>(SendItem(id, CB_GETITEMDATA, selected));
 }
 
-void DialogBase::BindComboData16(int id, int16_t& member, Direction direction) {
-    int value = member;
-    BindComboData(id, value, direction);
-    if (direction == Direction::FromControls) member = static_cast<int16_t>(value & 0xFFFF);
+void DialogBase::BindComboData16(int id, int& member, Direction direction) {
+    BindComboData(id, member, direction);
+    if (direction == Direction::FromControls) member = static_cast<int16_t>(member & 0xFFFF);
 }
 
 void DialogBase::AddComboItem(int id, const wchar_t* text, LPARAM data) {
     LRESULT index = SendItem(id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     if (index >= 0) SendItem(id, CB_SETITEMDATA, index, data);
-}
-
-HWND DialogBase::CreateChild(const wchar_t* className, DWORD style, int x, int y, int width, int height) {
-    return CreateWindowExW(0, className, L"", style, x, y, width, height, window_, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
 }

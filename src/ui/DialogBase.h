@@ -42,25 +42,22 @@ public:
 protected:
     // --- Control binding ---
     void BindCheck(int id, int& member, Direction direction);
-    // member holds kBindTextCapacity units.
-    void BindText(int id, wchar_t* member, Direction direction);
-    void BindInteger(int id, int& member, Direction direction);
+    // member holds capacity units; at most capacity - 1 characters are read.
+    void BindText(int id, wchar_t* member, int capacity, Direction direction);
     void BindComboData(int id, int& member, Direction direction);
-    void BindComboData16(int id, int16_t& member, Direction direction);
+    // From the controls the member keeps the item data's low 16 bits, sign-extended.
+    void BindComboData16(int id, int& member, Direction direction);
     void AddComboItem(int id, const wchar_t* text, LPARAM data);
     HWND Item(int id) const { return GetDlgItem(window_, id); }
     void EnableItem(int id, bool enable) { EnableWindow(Item(id), enable); }
     LRESULT SendItem(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         return SendDlgItemMessageW(window_, id, message, wParam, lParam);
     }
-    HWND CreateChild(const wchar_t* className, DWORD style, int x, int y, int width, int height);
 
     uint16_t template_;
     HWND window_ = nullptr;
     bool modal_ = false;
 };
-
-constexpr int kBindTextCapacity = 4096;  // at most 4095 characters move either way
 
 // Centres the window on its parent, or on the screen when it has none.
 void CenterWindow(HWND window);

@@ -1,5 +1,7 @@
 #include "ui/Dpi.h"
 
+#include "base/Handles.h"
+
 int WindowDpi(HWND window) {
     // GetDpiForWindow exists from Windows 10 1607 on; looked up so older systems start.
     using GetDpi = UINT(WINAPI*)(HWND);
@@ -8,8 +10,7 @@ int WindowDpi(HWND window) {
     if (getDpi && window) {
         if (UINT dpi = getDpi(window)) return static_cast<int>(dpi);
     }
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
+    WindowDC screen(nullptr);
+    int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSX) : 96;
     return dpi > 0 ? dpi : 96;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/Handles.h"
 #include "engine/FullPath.h"
 #include "results/FileTransfer.h"
 
@@ -41,16 +42,13 @@ HRESULT FileDropData::GetData(FORMATETC* format, STGMEDIUM* medium) {
     if (!format || !medium) return E_INVALIDARG;
     if (HRESULT served = QueryGetData(format); served != S_OK) return served;
     std::vector<uint8_t> bytes = BuildFileDropBlock(Paths);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    void* at = block ? GlobalLock(block) : nullptr;
-    if (!at) {
-        if (block) GlobalFree(block);
-        return E_OUTOFMEMORY;
-    }
+    GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, bytes.size()));
+    void* at = block ? GlobalLock(block.get()) : nullptr;
+    if (!at) return E_OUTOFMEMORY;
     std::memcpy(at, bytes.data(), bytes.size());
-    GlobalUnlock(block);
+    GlobalUnlock(block.get());
     medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = block;
+    medium->hGlobal = block.release();  // the drop target's now
     medium->pUnkForRelease = nullptr;
     return S_OK;
 }

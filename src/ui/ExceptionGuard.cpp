@@ -107,28 +107,31 @@ extern "C" EXCEPTION_DISPOSITION GuardFrameHandler(EXCEPTION_RECORD* record, voi
     return ExceptionContinueSearch;  // not reached
 }
 
+std::wstring ModuleNameAt(const void* address) {
+    HMODULE holder = nullptr;
+    // Asked without a reference: a faulting module is not kept loaded by its report.
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &holder))
+        return L"{Unknown}";
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(holder, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return L"{Unknown}";
+    const wchar_t* name = path;
+    for (const wchar_t* p = path; *p; ++p)
+        if (*p == L'\\' || *p == L'/') name = p + 1;
+    return name;
+}
+
 std::wstring DescribeException(const CaughtException& caught) {
     wchar_t text[512];
     if (!caught.Structured) {
         swprintf(text, 512, L"C++ exception: %ls", caught.What.empty() ? L"(no description)" : caught.What.c_str());
         return text;
     }
-    wchar_t module[MAX_PATH] = L"{Unknown}";
-    HMODULE holder = nullptr;
-    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCWSTR>(caught.Record.ExceptionAddress), &holder)) {
-        wchar_t path[MAX_PATH];
-        DWORD n = GetModuleFileNameW(holder, path, MAX_PATH);
-        if (n > 0 && n < MAX_PATH) {
-            const wchar_t* name = path;
-            for (const wchar_t* p = path; *p; ++p)
-                if (*p == L'\\' || *p == L'/') name = p + 1;
-            swprintf(module, MAX_PATH, L"%ls", name);
-        }
-    }
     swprintf(text, 512, L"Exception %08lX at address %016llX in module %ls",
              static_cast<unsigned long>(caught.Record.ExceptionCode),
-             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(caught.Record.ExceptionAddress)), module);
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(caught.Record.ExceptionAddress)),
+             ModuleNameAt(caught.Record.ExceptionAddress).c_str());
     return text;
 }
 

@@ -22,6 +22,9 @@ enum : int { kReportContinue = 1, kReportTerminate = 2 };
 using ExceptionReporter = int (*)(HWND owner, const CaughtException& caught);
 extern ExceptionReporter gExceptionReporter;
 
+// The file name (no folder) of the module that holds the address, or "{Unknown}".
+std::wstring ModuleNameAt(const void* address);
+
 // A one-line description: code, address and module, or the C++ exception's text.
 std::wstring DescribeException(const CaughtException& caught);
 

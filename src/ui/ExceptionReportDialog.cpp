@@ -1,52 +1,14 @@
 #include "ui/ExceptionReportDialog.h"
 
-#include <psapi.h>
-
 #include <cwchar>
 
 #include "resources/resource.h"
 #include "results/Format.h"
-#include "settings/Handles.h"
 #include "ui/DialogBase.h"
 
 namespace {
 
 constexpr int kReportCapacity = 2048;
-constexpr int kMaxModules = 4096;
-
-// The process-status services, looked up once at the first report and kept loaded. All
-// five must be there or none is used (an old psapi.dll lacks some of them).
-struct ProcessStatus {
-    BOOL(WINAPI* EnumModules)(HANDLE, HMODULE*, DWORD, DWORD*) = nullptr;
-    DWORD(WINAPI* FileName)(HANDLE, HMODULE, wchar_t*, DWORD) = nullptr;
-    BOOL(WINAPI* Information)(HANDLE, HMODULE, MODULEINFO*, DWORD) = nullptr;
-    bool Ready = false;
-};
-
-template <typename F>
-bool Resolve(HMODULE library, const char* name, F& function) {
-    function = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-    return function != nullptr;
-}
-
-const ProcessStatus& Services() {
-    static ProcessStatus services = [] {
-        ProcessStatus s;
-        HMODULE library = LoadLibraryW(L"psapi.dll");
-        if (!library) return s;
-        void* baseName = reinterpret_cast<void*>(GetProcAddress(library, "GetModuleBaseNameW"));
-        void* processes = reinterpret_cast<void*>(GetProcAddress(library, "EnumProcesses"));
-        s.Ready = Resolve(library, "EnumProcessModules", s.EnumModules) &&
-                  Resolve(library, "GetModuleFileNameExW", s.FileName) &&
-                  Resolve(library, "GetModuleInformation", s.Information) && baseName && processes;
-        if (!s.Ready) {
-            FreeLibrary(library);
-            s = ProcessStatus{};
-        }
-        return s;
-    }();
-    return services;
-}
 
 // Reads 128 bytes of this process at address and formats them; empty when they cannot
 // be read (the stack or code address itself may be the fault).
@@ -114,33 +76,6 @@ private:
 };
 
 }  // namespace
-
-std::wstring ModuleNameAt(const void* address) {
-    const ProcessStatus& s = Services();
-    if (!s.Ready) return L"{Unknown}";
-    KernelHandle process{OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId())};
-    if (!process) return L"{Unknown}";
-    static HMODULE modules[kMaxModules];  // one report at a time; too big for a faulting stack
-    DWORD needed = 0;
-    if (!s.EnumModules(process.get(), modules, sizeof(modules), &needed)) return L"{Unknown}";
-    DWORD count = needed / sizeof(HMODULE);
-    if (count > kMaxModules) count = kMaxModules;
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    for (DWORD i = 0; i < count; ++i) {
-        MODULEINFO info{};
-        if (!s.Information(process.get(), modules[i], &info, sizeof(info))) continue;
-        const auto base = reinterpret_cast<uintptr_t>(info.lpBaseOfDll);
-        if (at < base || at - base >= info.SizeOfImage) continue;
-        wchar_t path[MAX_PATH] = {};
-        DWORD n = s.FileName(process.get(), modules[i], path, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH) return L"{Unknown}";
-        const wchar_t* name = path;
-        for (const wchar_t* p = path; *p; ++p)
-            if (*p == L'\\' || *p == L'/') name = p + 1;
-        return name;
-    }
-    return L"{Unknown}";
-}
 
 std::wstring ExceptionReportText(const CaughtException& caught) {
     if (!caught.Structured) {

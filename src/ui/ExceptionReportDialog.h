@@ -11,9 +11,6 @@
 // The report's text, at most 2,047 characters.
 std::wstring ExceptionReportText(const CaughtException& caught);
 
-// The file name (no folder) of the module that holds the address, or "{Unknown}".
-std::wstring ModuleNameAt(const void* address);
-
 // Shows the report modally, owned by owner; kReportContinue or kReportTerminate. The
 // guard's default reporter.
 int ReportException(HWND owner, const CaughtException& caught);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/Handles.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
@@ -18,12 +19,14 @@ namespace {
 
 // The save dialog's filters in format order: the chosen filter's index is the format.
 struct SaveFilter {
-    int Text;
+    Text Type;
     const wchar_t* Pattern;
 };
 constexpr SaveFilter kSaveFilters[] = {
-    {501, L"*.txt"}, {502, L"*.txt"},          {503, L"*.txt"},         {507, L"*.csv"},
-    {504, L"*.htm;*.html"}, {505, L"*.htm;*.html"}, {506, L"*.xml"},
+    {Text::TextFileType, L"*.txt"},           {Text::TabDelimitedFileType, L"*.txt"},
+    {Text::TabularFileType, L"*.txt"},        {Text::CommaDelimitedFileType, L"*.csv"},
+    {Text::HtmlHorizontalFileType, L"*.htm;*.html"}, {Text::HtmlVerticalFileType, L"*.htm;*.html"},
+    {Text::XmlFileType, L"*.xml"},
 };
 constexpr int kFilterCount = static_cast<int>(std::size(kSaveFilters));
 
@@ -31,7 +34,7 @@ constexpr int kFilterCount = static_cast<int>(std::size(kSaveFilters));
 std::wstring SaveFilterList() {
     std::wstring list;
     for (const SaveFilter& f : kSaveFilters) {
-        list += FillFormat(L"%s (%s)", {GetText(f.Text), f.Pattern});
+        list += FillFormat(L"%s (%s)", {GetText(f.Type), f.Pattern});
         list += L'\0';
         list += f.Pattern;
         list += L'\0';
@@ -69,7 +72,7 @@ void CommandHandlers::SaveFilesInformation(MainWindow& w, int) {
     dialog.nFilterIndex = remembered >= 1 && remembered <= kFilterCount ? static_cast<DWORD>(remembered) : 1;
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrTitle = GetText(7);
+    dialog.lpstrTitle = GetText(Text::SaveFileTitle);
     dialog.lpstrDefExt = L"txt";
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     if (!GetSaveFileNameW(&dialog)) return;
@@ -97,9 +100,8 @@ bool CommandHandlers::ClaimReportFile(MainWindow& w) {
             ShowErrorBox(ERROR_FILENAME_EXCED_RANGE);
             return false;
         }
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+        FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
             w.reportPath_ = path;
             w.reportWritten_ = true;
             return true;

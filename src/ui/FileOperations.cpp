@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Handles.h"
 #include "engine/FullPath.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
@@ -111,8 +112,7 @@ void SelectInExplorer(FileOpsContext& context) {
         PROCESS_INFORMATION process{};
         if (line.size() <= 1023 && CreateProcessW(explorer.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                                   nullptr, &startup, &process)) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+            KernelHandle thread(process.hThread), started(process.hProcess);  // nothing waits for Explorer
         }
     }
     context.ActiveList().Focus();
@@ -132,7 +132,7 @@ bool DuplicateGuardPasses(FileOpsContext& context) {
         if (row) rows.push_back({row->DuplicateSet, view->ItemState(item, kItemSelected) != 0});
     }
     if (FirstRowWithoutSurvivingCopy(rows) < 0) return true;
-    return Ask(context.Owner, GetText(28), MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDYES;
+    return Ask(context.Owner, GetText(Text::AskDeleteEveryCopy), MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDYES;
 }
 
 // Recycles or deletes one file; the system error, or 0.
@@ -196,14 +196,14 @@ int RemoveSelectedFiles(FileOpsContext& context, bool recycle, int& leftOut, DWO
 void Recycle(FileOpsContext& context) {
     if (context.LabelEditing || context.SummaryMode()) return;
     if (!DuplicateGuardPasses(context)) return;
-    if (Ask(context.Owner, GetText(15), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (Ask(context.Owner, GetText(Text::AskRecycle), MB_YESNO | MB_ICONQUESTION) == IDYES) {
         DWORD lastError = 0;
         int leftOut = 0;
         int failures = RemoveSelectedFiles(context, true, leftOut, lastError);
         RemoveMissingRows(context);
         if (failures > 0) {
-            std::wstring text = FillFormat(GetText(17), {failures});
-            if (leftOut > 0) text += L"\r\n\r\n" + FillFormat(GetText(kTextLeftInPlace), {leftOut});
+            std::wstring text = FillFormat(GetText(Text::FailedToRecycle), {failures});
+            if (leftOut > 0) text += L"\r\n\r\n" + FillFormat(GetText(Text::LeftInPlace), {leftOut});
             Ask(context.Owner, text, MB_ICONWARNING);
         }
     }
@@ -213,16 +213,16 @@ void Recycle(FileOpsContext& context) {
 void Delete(FileOpsContext& context) {
     if (context.LabelEditing || context.SummaryMode()) return;
     if (!DuplicateGuardPasses(context)) return;
-    std::wstring question = FillFormat(L"%s\r\n\r\n%s", {GetText(22), GetText(23)});
+    std::wstring question = FillFormat(L"%s\r\n\r\n%s", {GetText(Text::DeleteWarning), GetText(Text::AskDeleteAll)});
     if (Ask(context.Owner, question, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) == IDYES) {
         DWORD lastError = 0;
         int leftOut = 0;
         int failures = RemoveSelectedFiles(context, false, leftOut, lastError);
         RemoveMissingRows(context);
         if (failures > 0) {
-            std::wstring text = FillFormat(GetText(18), {failures});
+            std::wstring text = FillFormat(GetText(Text::FailedToDelete), {failures});
             if (lastError != 0) {
-                std::wstring error = FillFormat(GetText(29), {static_cast<long long>(lastError),
+                std::wstring error = FillFormat(GetText(Text::ErrorCode), {static_cast<long long>(lastError),
                                                               GetErrorText(lastError).c_str()});
                 if (text.size() + 4 + error.size() <= 1023) text += L"\r\n\r\n" + error;
             }
@@ -273,7 +273,7 @@ bool FinishRename(FileOpsContext& context, bool summaryList, int storedRow, cons
     if (!row) return false;
     if (std::wstring(edit.item.pszText) == row->Name) return false;  // nothing to do
     if (context.Files.Rename(*row, edit.item.pszText) != 0) {
-        Ask(context.Owner, GetText(19), MB_ICONWARNING);
+        Ask(context.Owner, GetText(Text::FailedToRename), MB_ICONWARNING);
         return false;
     }
     // The control asks for the rows' texts again: the new name shows in every column.
@@ -282,7 +282,7 @@ bool FinishRename(FileOpsContext& context, bool summaryList, int storedRow, cons
 }
 
 void ReportLeftOut(FileOpsContext& context, int count) {
-    if (count > 0) Ask(context.Owner, FillFormat(GetText(kTextLeftOut), {count}), MB_ICONWARNING);
+    if (count > 0) Ask(context.Owner, FillFormat(GetText(Text::LeftOut), {count}), MB_ICONWARNING);
 }
 
 void RemoveMissingRows(FileOpsContext& context) {

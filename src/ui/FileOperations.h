@@ -26,8 +26,9 @@ struct FileOpsContext {
     ListView& ActiveView() { return SummaryMode() ? Summary.View : Files.View; }
 };
 
-// Carries out one of the commands 40026, 40037, 40029, 40040, 40048, 40049, 40053 and
-// 40009; false for any other command.
+// Carries out one of the commands IDM_OPEN_SELECTED_FILE, IDM_OPEN_WITH, IDM_OPEN_FOLDER,
+// IDM_SELECT_IN_EXPLORER, IDM_RECYCLE, IDM_DELETE, IDM_RENAME and IDM_PROPERTIES; false
+// for any other command.
 bool RunFileCommand(FileOpsContext& context, int command);
 
 // The file list's label edit. At its start, the stored row of the item it edits, which

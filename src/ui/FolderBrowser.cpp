@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "base/Handles.h"
+
 namespace {
 
 struct BrowseState {
@@ -37,10 +39,9 @@ std::wstring BrowseForFolder(HWND owner, const wchar_t* title, const std::wstrin
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
     info.lpfn = BrowseCallback;
     info.lParam = reinterpret_cast<LPARAM>(&state);
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    CoTaskMemory<ITEMIDLIST> chosen(SHBrowseForFolderW(&info));
     if (!chosen) return {};
     wchar_t path[MAX_PATH] = {};
-    bool hasPath = SHGetPathFromIDListW(chosen, path) && path[0] != 0;
-    CoTaskMemFree(chosen);
+    bool hasPath = SHGetPathFromIDListW(chosen.get(), path) && path[0] != 0;
     return hasPath ? std::wstring(path) : std::wstring();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Handles.h"
 #include "i18n/LanguageFile.h"
 #include "resources/resource.h"
 #include "settings/IniFile.h"
@@ -42,15 +43,15 @@ std::vector<int> ResourceIds(HINSTANCE instance, LPCWSTR type) {
 
 void WriteMenus(HINSTANCE instance, IniDocument& file) {
     for (int id : ResourceIds(instance, RT_MENU)) {
-        HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(id));
-        if (!menu) continue;
+        MenuHandle owned(LoadMenuW(instance, MAKEINTRESOURCEW(id)));
+        if (!owned) continue;
+        HMENU menu = owned.get();
         std::wstring section = L"menu_" + std::to_wstring(id);
         WalkMenuForLanguage(menu, [&](HMENU, int, int key, const wchar_t* caption) {
             std::wstring text = caption;
             text.resize(text.find(L'\t') == std::wstring::npos ? text.size() : text.find(L'\t'));
             WriteIfAbsent(file, section, std::to_wstring(key), text);
         });
-        DestroyMenu(menu);
     }
 }
 
@@ -81,14 +82,14 @@ void WriteDialogs(HINSTANCE instance, IniDocument& file) {
         // The exception report is never translated: it must show even when the fault
         // came from the translation.
         if (id == IDD_EXCEPTION_REPORT) continue;
-        HWND dialog = CreateDialogParamW(instance, MAKEINTRESOURCEW(id), nullptr, InertDialogProc, 0);
-        if (!dialog) continue;
+        WindowHandle owned(CreateDialogParamW(instance, MAKEINTRESOURCEW(id), nullptr, InertDialogProc, 0));
+        if (!owned) continue;
+        HWND dialog = owned.get();
         DialogTexts d{&file, L"dialog_" + std::to_wstring(id)};
         wchar_t caption[kTextCapacity] = {};
         GetWindowTextW(dialog, caption, kTextCapacity);
         if (caption[0]) WriteIfAbsent(file, d.Section, L"caption", caption);
         EnumChildWindows(dialog, WriteControlText, reinterpret_cast<LPARAM>(&d));
-        DestroyWindow(dialog);
     }
 }
 

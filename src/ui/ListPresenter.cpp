@@ -21,5 +21,3 @@ LRESULT CustomDraw(ResultsList& list, NMLVCUSTOMDRAW& draw) {
             return 0;
     }
 }
-
-void AutoSizeColumns(ListView& view, ResultsList& list, bool headers) { view.AutoSizeColumns(headers); }

@@ -13,8 +13,8 @@
 #include "ui/MessagePump.h"
 #include "ui/StatusBar.h"
 
-// How often a running search lets the window answer (each PeekMessageW is a round trip
-// to the server under Wine) and how often new rows are handed to the control.
+// How often a running search lets the window answer and how often new rows are handed to
+// the control.
 constexpr DWORD kPumpPeriodMs = 20;
 constexpr DWORD kRowsPeriodMs = 200;
 constexpr DWORD kRowsPeriodMaxMs = 1000;
@@ -22,9 +22,6 @@ constexpr DWORD kRowsPeriodMaxMs = 1000;
 // The answer to a list view's custom-draw notification: per-cell colours of the rows
 // that have them (duplicate groups).
 LRESULT CustomDraw(ResultsList& list, NMLVCUSTOMDRAW& draw);
-// Sizes every shown column (width above 0) to its contents, and its caption too when
-// headers is set; hidden columns stay hidden.
-void AutoSizeColumns(ListView& view, ResultsList& list, bool headers);
 
 template <typename List>
 class WindowList : public List {
@@ -47,8 +44,7 @@ public:
 
     void PumpMessages() override {
         DWORD now = GetTickCount();
-        if (now - lastPump_ < kPumpPeriodMs) return;
-        lastPump_ = now;
+        if (!throttle_.Due(now)) return;
         if (now - lastRows_ >= rowsPeriod_) {
             // Telling the control its new count repaints its scroll bar, which takes tens
             // of milliseconds under Wine on a busy X server: the pause after it is kept
@@ -66,7 +62,7 @@ public:
 private:
     ThreadMessagePump pump_;
     StatusBar* status_ = nullptr;
-    DWORD lastPump_ = GetTickCount() - 1000;
+    PumpThrottle throttle_{kPumpPeriodMs};
     DWORD lastRows_ = GetTickCount();
     DWORD rowsPeriod_ = kRowsPeriodMs;
 };

@@ -33,14 +33,14 @@ void ListView::CreateImageLists(int dpi) {
 
 void ListView::SetHeaderImages(int dpi) {
     int size = ScaleForDpi(16, dpi);
-    OwnedImageList images(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0));
+    ImageListHandle images(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, 2, 0));
     if (!images) return;
     for (int id : {IDB_SORT_UP, IDB_SORT_DOWN}) {
-        OwnedBitmap arrow(static_cast<HBITMAP>(
+        BitmapHandle arrow(static_cast<HBITMAP>(
             LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, size, size, LR_LOADMAP3DCOLORS)));
-        if (arrow) ImageList_AddMasked(images.Get(), arrow.Get(), GetSysColor(COLOR_BTNFACE));
+        if (arrow) ImageList_AddMasked(images.get(), arrow.get(), GetSysColor(COLOR_BTNFACE));
     }
-    Header_SetImageList(Header(), images.Get());
+    Header_SetImageList(Header(), images.get());
     // The header now draws from the new list: the old one may go.
     headerImages_ = std::move(images);
 }
@@ -344,14 +344,15 @@ void ListView::AutoSizeColumns(bool headers) {
     int columns = Header_GetItemCount(Header());
     // A hidden list view of the same look holding one row of the widest texts sizes the
     // columns by the control's own rule (margins, icon, caption and sort arrow).
-    HWND measure = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT | LVS_SHAREIMAGELISTS, 0, 0, 100, 100,
-                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!measure) return;
+    WindowHandle measureWindow(CreateWindowExW(0, WC_LISTVIEWW, L"", WS_POPUP | LVS_REPORT | LVS_SHAREIMAGELISTS, 0,
+                                               0, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    if (!measureWindow) return;
+    HWND measure = measureWindow.get();
     auto font = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
     SendMessageW(measure, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ListView_SetExtendedListViewStyle(measure, ListView_GetExtendedListViewStyle(window_));
     ListView_SetImageList(measure, ListView_GetImageList(window_, LVSIL_SMALL), LVSIL_SMALL);
-    Header_SetImageList(ListView_GetHeader(measure), headerImages_.Get());
+    Header_SetImageList(ListView_GetHeader(measure), headerImages_.get());
     std::vector<int> widestItem(columns, -1);
     {
         WindowDC dc(window_);
@@ -404,5 +405,4 @@ void ListView::AutoSizeColumns(bool headers) {
     // The last column with its caption fills what the others leave of the control's
     // width, which only the control knows; it measures no items for that.
     if (fillLast) SetColumnWidth(columns - 1, LVSCW_AUTOSIZE_USEHEADER);
-    DestroyWindow(measure);
 }

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Handles.h"
 #include "results/ResultsView.h"
-#include "ui/WinHandles.h"
 
 class ResultsList;
 
@@ -94,7 +94,7 @@ private:
     bool deferCount_ = false;
     int redrawPauses_ = 0;
     std::vector<wchar_t> scratch_;
-    OwnedImageList headerImages_;
+    ImageListHandle headerImages_;
 };
 
 // Suspends a view's painting for the life of the scope.

@@ -17,14 +17,6 @@
 
 namespace {
 
-int WindowsMajorVersion() {
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof(version);
-    // Without a manifest entry for newer systems this reports 6.2 at most, which is all
-    // the Run As Administrator rule needs to know.
-    return GetVersionExW(&version) ? static_cast<int>(version.dwMajorVersion) : 0;
-}
-
 std::wstring ProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -44,7 +36,7 @@ std::wstring ProgramPath() {
 
 CommandContext MainWindow::CurrentCommandContext() {
     ResultsList& list = ActiveList();
-    return {list.SelectedCount(), list.RowCount(), Options.SearchMode == kModeSummary, WindowsMajorVersion()};
+    return {list.SelectedCount(), list.RowCount(), Options.SearchMode == kModeSummary};
 }
 
 void MainWindow::DispatchCommand(int code, int command) {
@@ -63,9 +55,9 @@ void MainWindow::DispatchCommand(int code, int command) {
 }
 
 void MainWindow::UpdateCommandStates(HMENU popup) {
-    if (!files_ || !mainMenu_.Get()) return;
+    if (!files_ || !mainMenu_.get()) return;
     const CommandContext context = CurrentCommandContext();
-    HMENU menu = popup ? popup : mainMenu_.Get();
+    HMENU menu = popup ? popup : mainMenu_.get();
     for (const CommandDef& def : CommandTable()) {
         if (def.Enable == EnableRule::Always) continue;  // never grayed, so nothing to undo
         bool enabled = RuleAllows(def.Enable, context);
@@ -75,7 +67,7 @@ void MainWindow::UpdateCommandStates(HMENU popup) {
         if (!popup) toolbar_.SetButtonEnabled(def.First, enabled);
     }
     // Marks always go to the menu bar's menu.
-    HMENU bar = mainMenu_.Get();
+    HMENU bar = mainMenu_.get();
     for (const CommandDef& def : CommandTable()) {
         if (def.Mark == MenuMark::Check) {
             CheckMenuItem(bar, static_cast<UINT>(def.First), MF_BYCOMMAND | (Options.*def.Bound ? MF_CHECKED : MF_UNCHECKED));
@@ -112,7 +104,7 @@ void CommandHandlers::Selection(MainWindow& w, int command) {
 }
 
 void CommandHandlers::AutoSize(MainWindow& w, int command) {
-    AutoSizeColumns(w.ActiveView(), w.ActiveList(), command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
+    w.ActiveView().AutoSizeColumns(command == IDM_AUTO_SIZE_COLUMNS_HEADERS);
 }
 
 void CommandHandlers::Refresh(MainWindow& w, int) {

@@ -23,7 +23,7 @@ void MainWindow::PerformSearch() {
         return;
     }
     ShowActiveList();
-    if (Options.CloseOptionsOnSearcnStart && optionsDialog_) ShowWindow(optionsDialog_, SW_HIDE);
+    if (HWND dialog = OptionsWindow(); Options.CloseOptionsOnSearcnStart && dialog) ShowWindow(dialog, SW_HIDE);
     if (Options.SetFocusOnSearcnStart) FocusActiveList();
     SetSearchTitle();
     run_.Begin();
@@ -58,7 +58,7 @@ void MainWindow::FinishSearch(SearchRun::After after) {
             DestroyWindow(window_);
             return;
         case SearchRun::After::RestartFromDialog:
-            static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
+            static_cast<SearchCriteria&>(Options) = optionsDialog_->WorkingCopy();
             [[fallthrough]];
         case SearchRun::After::Restart:
             // Straight into the next search: no focus or column sizing between the two.
@@ -67,7 +67,7 @@ void MainWindow::FinishSearch(SearchRun::After after) {
             break;
         default:
             if (Options.SetFocusOnSearcnEnd) FocusActiveList();
-            if (Options.AutoSizeColumnsOnSearcnEnd) AutoSizeColumns(ActiveView(), ActiveList(), true);
+            if (Options.AutoSizeColumnsOnSearcnEnd) ActiveView().AutoSizeColumns(true);
             break;
     }
     UpdateCommandStates();
@@ -75,7 +75,7 @@ void MainWindow::FinishSearch(SearchRun::After after) {
 
 void MainWindow::ShowSearching(bool on) {
     EnableWindow(toolbar_.Handle(), !on);
-    SetMenu(window_, on ? stopMenu_.Get() : mainMenu_.Get());
+    SetMenu(window_, on ? stopMenu_.get() : mainMenu_.get());
     DrawMenuBar(window_);
 }
 
@@ -96,7 +96,7 @@ void MainWindow::FocusActiveList() {
 
 void MainWindow::SetSearchTitle() {
     std::wstring title = FillFormat(L"%s - %s  (%s)", {L"Burrowlantern", Options.BaseFolder,
-                                                        GetText(700 + Options.SearchMode)});
+                                                        GetText(Text::SearchModes + (Options.SearchMode - 1))});
     if (title.size() > kTitleLimit) title.resize(kTitleLimit);
     SetWindowTextW(window_, title.c_str());
 }
@@ -104,9 +104,9 @@ void MainWindow::SetSearchTitle() {
 void MainWindow::UpdateStatusText() {
     if (!files_) return;
     ResultsList& list = ActiveList();
-    std::wstring text = FillFormat(GetText(Options.SearchMode == kModeSummary ? 21 : 4), {list.RowCount()});
+    std::wstring text = FillFormat(GetText(Options.SearchMode == kModeSummary ? Text::FoldersCount : Text::FilesCount), {list.RowCount()});
     int selected = list.SelectedCount();
-    if (selected > 0) text += FillFormat(GetText(5), {selected});
+    if (selected > 0) text += FillFormat(GetText(Text::SelectedCount), {selected});
     if (text.size() > kStatusLimit) text.resize(kStatusLimit);
     status_.SetText(text.c_str());
 }

@@ -20,14 +20,15 @@ void MainWindow::ApplyMainPlacement() {
 
 bool MainWindow::CaptureDialogPlacement(WINDOWPLACEMENT& placement) {
     // The Search Options dialog keeps its own placement once it exists.
-    if (!optionsDialog_) return false;
-    SavePlacement(optionsDialog_, placement);
+    HWND dialog = OptionsWindow();
+    if (!dialog) return false;
+    SavePlacement(dialog, placement);
     return true;
 }
 
 void MainWindow::ApplyDialogPlacement() {
     // Kept in DialogPlacement until the Search Options dialog is first created.
-    if (optionsDialog_) RestorePlacement(optionsDialog_, DialogPlacement);
+    if (HWND dialog = OptionsWindow()) RestorePlacement(dialog, DialogPlacement);
 }
 
 // ---------------------------------------------------------------- shutdown
@@ -62,16 +63,13 @@ void MainWindow::ShutDown() {
     if (shutDown_) return;
     shutDown_ = true;
     KillTimer(window_, kCutCheckTimer);
-    LeaveClipboardChain(window_, clipboard_);
+    EndClipboardWatch(window_);
     // Only a report this run wrote is deleted: a file of the same name that was there
     // before belongs to the user.
     if (reportWritten_ && !reportPath_.empty()) DeleteFileW(reportPath_.c_str());
     if (!savedForSessionEnd_) SaveSettings(*this);
     // The dialog's window goes before its object, so no message can reach a freed one.
-    if (optionsDialog_) {
-        DestroyWindow(optionsDialog_);
-        optionsDialog_ = nullptr;
-    }
+    if (HWND dialog = OptionsWindow()) DestroyWindow(dialog);
     // The menus are ours to free, not the window's.
     SetMenu(window_, nullptr);
     if (run_.Active()) {

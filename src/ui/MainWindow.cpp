@@ -49,7 +49,7 @@ MainWindow::MainWindow(SearchOptions& options, const StringList& arguments)
       arguments_(arguments),
       files_(std::make_unique<WindowList<FileResultsList>>()),
       summary_(std::make_unique<WindowList<SummaryResultsList>>()),
-      optionsDialogObject_(std::make_unique<SearchOptionsDialog>()) {
+      optionsDialog_(std::make_unique<SearchOptionsDialog>()) {
     FileList = files_.get();
     SummaryList = summary_.get();
     lstrcpynW(className_, L"Burrowlantern", 256);
@@ -101,13 +101,13 @@ ListView& MainWindow::ActiveView() {
 
 void MainWindow::OnCreate() {
     dpi_ = WindowDpi(window_);
-    mainMenu_.Reset(LoadTranslatedMenu(instance_, IDR_MAIN_MENU));
-    stopMenu_.Reset(LoadTranslatedMenu(instance_, IDR_STOP_MENU));
-    SetMenu(window_, mainMenu_.Get());
+    mainMenu_.reset(LoadTranslatedMenu(instance_, IDR_MAIN_MENU));
+    stopMenu_.reset(LoadTranslatedMenu(instance_, IDR_STOP_MENU));
+    SetMenu(window_, mainMenu_.get());
     status_.Create(window_, ID_STATUS_BAR);
     toolbar_.Create(window_, ID_TOOLBAR, dpi_);
     CreateLists();
-    contextMenu_.Reset(LoadTranslatedMenu(instance_, IDR_LIST_CONTEXT_MENU));
+    contextMenu_.reset(LoadTranslatedMenu(instance_, IDR_LIST_CONTEXT_MENU));
 
     NoSaveLoad = FindArgument(arguments_, L"/nosaveload") >= 0;
     LoadSettings(*this);
@@ -135,11 +135,11 @@ void MainWindow::OnCreate() {
     if (Options.History.FolderWildcardMRU.Count() == 0) Options.History.FolderWildcardMRU.Append(L"*");
     // The Explorer cut forgets its files when someone else changes the clipboard; the
     // timer serves the cut's check.
-    JoinClipboardChain(window_, clipboard_);
+    WatchClipboard(window_);
     SetTimer(window_, kCutCheckTimer, kCutCheckPeriodMs, nullptr);
     // The Search Options dialog reads "MinimizeRestoreWindows" from the live record, so
     // the menu's toggle reaches it without a copy to keep current.
-    optionsDialogObject_->Attach(window_, Options.History, &Options.MinimizeRestoreWindows, &DialogPlacement);
+    optionsDialog_->Attach(window_, Options.History, &Options.MinimizeRestoreWindows, &DialogPlacement);
     ShowActiveList();
     RebuildRecentConfigMenu();
 }
@@ -206,7 +206,7 @@ bool MainWindow::RouteLoopMessage(MSG& message, HACCEL accelerators) {
     // While a name is edited in place, keys belong to the edit box, not the commands.
     if (labelEditing_) return false;
     if (HWND find = FindDialog::OpenDialog(); find && IsDialogMessageW(find, &message)) return true;
-    if (optionsDialog_ && GetForegroundWindow() == optionsDialog_ && IsDialogMessageW(optionsDialog_, &message))
+    if (HWND dialog = OptionsWindow(); dialog && GetForegroundWindow() == dialog && IsDialogMessageW(dialog, &message))
         return true;
     if (accelerators && window_ && TranslateAcceleratorW(window_, accelerators, &message)) return true;
     // Tab moves between the toolbar and the list.
@@ -250,9 +250,9 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             // With "MinimizeRestoreWindows", minimizing or restoring this window does the
             // same to a visible Search Options dialog.
-            if (Options.MinimizeRestoreWindows && optionsDialog_ && IsWindowVisible(optionsDialog_)) {
-                if (wParam == SC_MINIMIZE) ShowWindow(optionsDialog_, SW_MINIMIZE);
-                if (wParam == SC_RESTORE) ShowWindow(optionsDialog_, SW_RESTORE);
+            if (HWND dialog = OptionsWindow(); Options.MinimizeRestoreWindows && dialog && IsWindowVisible(dialog)) {
+                if (wParam == SC_MINIMIZE) ShowWindow(dialog, SW_MINIMIZE);
+                if (wParam == SC_RESTORE) ShowWindow(dialog, SW_RESTORE);
             }
             break;
         case WM_TIMER:
@@ -261,13 +261,10 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 CheckCutFiles(ops, clipboard_, cutPending_);
             }
             break;
-        case WM_CHANGECBCHAIN:
-            OnChangeClipboardChain(clipboard_, wParam, lParam);
-            return 0;
-        case WM_DRAWCLIPBOARD:
+        case WM_CLIPBOARDUPDATE:
             if (files_) {
                 FileOpsContext ops = Ops();
-                OnDrawClipboard(ops, clipboard_, cutPending_, wParam, lParam);
+                OnClipboardUpdate(ops, clipboard_, cutPending_);
             }
             return 0;
         case WM_DPICHANGED: {
@@ -305,11 +302,11 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case MSG_OPTIONS_ACCEPTED:
             // Only the dialog confirms its criteria; without its window there are none.
-            if (!optionsDialog_) return 0;
+            if (!OptionsWindow()) return 0;
             if (run_.Active()) {
                 run_.RequestRestart(true);
             } else {
-                static_cast<SearchCriteria&>(Options) = optionsDialogObject_->WorkingCopy();
+                static_cast<SearchCriteria&>(Options) = optionsDialog_->WorkingCopy();
                 cutPending_ = false;
                 PostMessageW(window_, MSG_RUN_SEARCH, 0, 0);
             }
@@ -350,7 +347,7 @@ void MainWindow::OnNotify(int controlId, NMHDR* header) {
         // A toolbar button's tooltip is the text of its menu item.
         auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
         info->szText[0] = 0;
-        GetMenuStringW(mainMenu_.Get(), static_cast<UINT>(info->hdr.idFrom), info->szText, 79, MF_BYCOMMAND);
+        GetMenuStringW(mainMenu_.get(), static_cast<UINT>(info->hdr.idFrom), info->szText, 79, MF_BYCOMMAND);
         info->lpszText = info->szText;
         info->hinst = nullptr;
         SetResult(0);
@@ -424,7 +421,7 @@ FileOpsContext MainWindow::Ops() { return FileOpsContext{window_, Options, *file
 
 void MainWindow::ShowListContextMenu() {
     if (run_.Active()) return;  // its Refresh and Choose Columns would reach into the running search
-    HMENU popup = GetSubMenu(contextMenu_.Get(), 0);
+    HMENU popup = GetSubMenu(contextMenu_.get(), 0);
     if (!popup) return;
     UpdateCommandStates(popup);
     POINT at;
@@ -435,23 +432,24 @@ void MainWindow::ShowListContextMenu() {
 void MainWindow::RecentConfigFilesChanged() { RebuildRecentConfigMenu(); }
 
 void MainWindow::ShowOptionsDialog(bool reload) {
-    SearchOptionsDialog& dialog = *optionsDialogObject_;
-    if (optionsDialog_) {
+    SearchOptionsDialog& dialog = *optionsDialog_;
+    HWND window = dialog.Handle();
+    if (window) {
         if (reload) {
             dialog.WorkingCopy() = Options.Criteria();
             dialog.Reload();
         }
-        ShowWindow(optionsDialog_, SW_SHOW);
+        ShowWindow(window, SW_SHOW);
         // Shown while minimized it would stay an icon; asked for, it should be seen.
-        if (IsIconic(optionsDialog_)) ShowWindow(optionsDialog_, SW_RESTORE);
+        if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     } else {
         dialog.WorkingCopy() = Options.Criteria();
         // No owner: a window of its own, with its own taskbar entry, that stays when this
         // one is minimized.
-        optionsDialog_ = dialog.CreateModeless(nullptr);
-        if (!optionsDialog_) return;
-        files_->SetOptionsDialog(optionsDialog_);
-        summary_->SetOptionsDialog(optionsDialog_);
+        window = dialog.CreateModeless(nullptr);
+        if (!window) return;
+        files_->SetOptionsDialog(window);
+        summary_->SetOptionsDialog(window);
     }
-    SetForegroundWindow(optionsDialog_);
+    SetForegroundWindow(window);
 }

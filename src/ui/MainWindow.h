@@ -6,20 +6,20 @@
 #include <memory>
 #include <string>
 
-#include "engine/StringList.h"
+#include "base/Handles.h"
+#include "base/StringList.h"
 #include "results/FileResultsList.h"
 #include "results/SummaryResultsList.h"
 #include "settings/SearchOptions.h"
 #include "settings/Settings.h"
 #include "shell/FolderVerb.h"
-#include "ui/CommandTable.h"
 #include "ui/ClipboardTransfer.h"
+#include "ui/CommandTable.h"
 #include "ui/ListPresenter.h"
 #include "ui/SearchOptionsDialog.h"
 #include "ui/SearchRun.h"
 #include "ui/StatusBar.h"
 #include "ui/Toolbar.h"
-#include "ui/WinHandles.h"
 #include "ui/WindowBase.h"
 
 class MainWindow : public WindowBase, public SettingsOwner {
@@ -101,9 +101,9 @@ private:
 
     const StringList& arguments_;
     HINSTANCE instance_ = nullptr;
-    OwnedMenu mainMenu_;
-    OwnedMenu stopMenu_;
-    OwnedMenu contextMenu_;
+    MenuHandle mainMenu_;
+    MenuHandle stopMenu_;
+    MenuHandle contextMenu_;
     StatusBar status_;
     Toolbar toolbar_;
     std::unique_ptr<WindowList<FileResultsList>> files_;
@@ -129,8 +129,9 @@ private:
     // The Search Options dialog: its object (with the working copy of the criteria that a
     // confirmation copies into the live record) lives as long as this one; its window, a
     // top-level window of its own, from its first showing on.
-    std::unique_ptr<SearchOptionsDialog> optionsDialogObject_;
-    HWND optionsDialog_ = nullptr;
+    std::unique_ptr<SearchOptionsDialog> optionsDialog_;
+    // The dialog's window; null before its first showing and once it was destroyed.
+    HWND OptionsWindow() const { return optionsDialog_->Handle(); }
 
     // The Explorer folder verb of this program, and its menu item's check mark.
     FolderVerb folderVerb_{};

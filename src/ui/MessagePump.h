@@ -6,6 +6,24 @@
 
 #include "results/ResultsView.h"
 
+// Lets a running search drain the queue at most once a period: under Wine every
+// PeekMessageW is a round trip to the server, too dear to make before every entry.
+class PumpThrottle {
+public:
+    explicit PumpThrottle(DWORD periodMs) : period_(periodMs) {}
+    // True when a period has passed since the last time it was true (the first time, at
+    // once); the next period starts at now.
+    bool Due(DWORD now) {
+        if (now - last_ < period_) return false;
+        last_ = now;
+        return true;
+    }
+
+private:
+    DWORD period_;
+    DWORD last_ = GetTickCount() - 1000;
+};
+
 class ThreadMessagePump : public MessagePump {
 public:
     // The modeless dialog whose keys (Tab, Enter, Escape) go to it while it is in front.

@@ -1,5 +1,6 @@
 #include "ui/Placement.h"
 
+#include "base/Handles.h"
 #include "ui/DialogBase.h"
 
 namespace {
@@ -44,10 +45,9 @@ void CenterWindow(HWND window) {
     } else {
         int width = GetSystemMetrics(SM_CXFULLSCREEN), height = GetSystemMetrics(SM_CYFULLSCREEN);
         if (width == 0 || height == 0) {
-            HDC screen = GetDC(nullptr);
-            width = GetDeviceCaps(screen, HORZRES);
-            height = GetDeviceCaps(screen, VERTRES);
-            ReleaseDC(nullptr, screen);
+            WindowDC screen(nullptr);
+            width = GetDeviceCaps(screen.get(), HORZRES);
+            height = GetDeviceCaps(screen.get(), VERTRES);
         }
         reference = RECT{0, 0, width, height};
     }

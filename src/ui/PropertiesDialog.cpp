@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Handles.h"
 #include "resources/resource.h"
 #include "results/ResultsList.h"
 #include "results/SafeFormat.h"
 #include "ui/DialogBase.h"
 #include "ui/ListView.h"
-#include "ui/WinHandles.h"
 
 namespace {
 

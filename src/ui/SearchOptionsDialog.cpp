@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "engine/Filter.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
 #include "results/ErrorBox.h"
-#include "settings/Handles.h"
 #include "ui/Dpi.h"
 #include "ui/FolderBrowser.h"
 #include "ui/MainMessages.h"
@@ -20,31 +20,31 @@ namespace {
 // A drop-down list's entries: consecutive string numbers with consecutive item data.
 struct ListFill {
     int id;
-    int firstText;
+    Text firstText;
     int count;
     int firstDatum;
 };
 
 constexpr ListFill kLists[] = {
-    {IDC_OPT_SEARCH_MODE, 701, 5, 1},
-    {IDC_OPT_DUP_NAMES_MODE, 751, 4, 1},
-    {IDC_OPT_DUP_NAMES_COMPARE, 761, 2, 1},
-    {IDC_OPT_EXCLUDE_FILES_MODE, 621, 2, 1},
-    {IDC_OPT_CONTAINS_FLAG, 141, 2, 1},
-    {IDC_OPT_CONTENT_KIND, 120, 4, 0},
-    {IDC_OPT_MULTI_VALUES_AND_OR, 611, 2, 1},
-    {IDC_OPT_STREAMS_MODE, 151, 3, 1},
-    {IDC_OPT_SIZE_AT_LEAST_UNIT, 101, 4, 1},
-    {IDC_OPT_SIZE_AT_MOST_UNIT, 101, 4, 1},
-    {IDC_OPT_READ_ONLY, 111, 3, 1},
-    {IDC_OPT_HIDDEN, 111, 3, 1},
-    {IDC_OPT_COMPRESSED, 111, 3, 1},
-    {IDC_OPT_SYSTEM, 111, 3, 1},
-    {IDC_OPT_ARCHIVE, 111, 3, 1},
-    {IDC_OPT_ENCRYPTED, 111, 3, 1},
-    {IDC_OPT_CREATED_CONDITION, 130, 9, 0},
-    {IDC_OPT_MODIFIED_CONDITION, 130, 9, 0},
-    {IDC_OPT_ACCESSED_CONDITION, 130, 9, 0},
+    {IDC_OPT_SEARCH_MODE, Text::SearchModes, 5, 1},
+    {IDC_OPT_DUP_NAMES_MODE, Text::DuplicateNamesModes, 4, 1},
+    {IDC_OPT_DUP_NAMES_COMPARE, Text::DuplicateNamesCompare, 2, 1},
+    {IDC_OPT_EXCLUDE_FILES_MODE, Text::ExcludeListKinds, 2, 1},
+    {IDC_OPT_CONTAINS_FLAG, Text::ContainsChoices, 2, 1},
+    {IDC_OPT_CONTENT_KIND, Text::ContentKinds, 4, 0},
+    {IDC_OPT_MULTI_VALUES_AND_OR, Text::AndOr, 2, 1},
+    {IDC_OPT_STREAMS_MODE, Text::StreamChoices, 3, 1},
+    {IDC_OPT_SIZE_AT_LEAST_UNIT, Text::SizeUnits, 4, 1},
+    {IDC_OPT_SIZE_AT_MOST_UNIT, Text::SizeUnits, 4, 1},
+    {IDC_OPT_READ_ONLY, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_HIDDEN, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_COMPRESSED, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_SYSTEM, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_ARCHIVE, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_ENCRYPTED, Text::AttributeChoices, 3, 1},
+    {IDC_OPT_CREATED_CONDITION, Text::TimeConditions, 9, 0},
+    {IDC_OPT_MODIFIED_CONDITION, Text::TimeConditions, 9, 0},
+    {IDC_OPT_ACCESSED_CONDITION, Text::TimeConditions, 9, 0},
 };
 
 // Widths of the open lists in pixels at 96 DPI: wide enough for their longest entries.
@@ -80,17 +80,6 @@ constexpr int kMinWidth = 510, kMinHeight = 570;  // pixels at 96 DPI
 // The first control of each time line; the others follow it in this order.
 constexpr int kTimeLines[] = {IDC_OPT_CREATED_CONDITION, IDC_OPT_MODIFIED_CONDITION, IDC_OPT_ACCESSED_CONDITION};
 enum TimeControl { kCondition = 0, kCount = 1, kFromDate = 2, kFromTime = 3, kToDate = 4, kToTime = 5 };
-
-using AutoCompleteFunction = HRESULT(WINAPI*)(HWND, DWORD);
-
-AutoCompleteFunction FindAutoComplete() {
-    // Kept loaded for the program's life: the completion objects live as long as their
-    // edit fields.
-    static ModuleHandle shlwapi(LoadLibraryW(L"shlwapi.dll"));
-    if (!shlwapi) return nullptr;
-    return reinterpret_cast<AutoCompleteFunction>(
-        reinterpret_cast<void*>(GetProcAddress(shlwapi.get(), "SHAutoComplete")));
-}
 
 bool FolderExists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -129,7 +118,6 @@ INT_PTR SearchOptionsDialog::OnInitDialog() {
     SetFocus(Item(IDC_OPT_BASE_FOLDERS));
     Exchange(Direction::ToControls);
     CenterWindow(window_);
-    Exchange(Direction::ToControls);
     // Where the user left it, when that is still on a screen; else centred.
     if (placement_) RestorePlacement(window_, *placement_);
     return FALSE;  // the focus is set
@@ -164,7 +152,7 @@ void SearchOptionsDialog::FillContentValues() {
 }
 
 void SearchOptionsDialog::FillLists() {
-    AddComboItem(IDC_OPT_SUBFOLDER_DEPTH, GetText(13), 0);
+    AddComboItem(IDC_OPT_SUBFOLDER_DEPTH, GetText(Text::Unlimited), 0);
     for (int depth = 1; depth <= 20; ++depth)
         AddComboItem(IDC_OPT_SUBFOLDER_DEPTH, std::to_wstring(depth).c_str(), depth);
 
@@ -181,13 +169,11 @@ void SearchOptionsDialog::FillLists() {
 }
 
 void SearchOptionsDialog::AttachAutoComplete() {
-    AutoCompleteFunction autoComplete = FindAutoComplete();
-    if (!autoComplete) return;
     for (int id : {IDC_OPT_BASE_FOLDERS, IDC_OPT_EXCLUDED_FOLDERS}) {
         COMBOBOXINFO info{};
         info.cbSize = sizeof(info);
         if (GetComboBoxInfo(Item(id), &info) && info.hwndItem)
-            autoComplete(info.hwndItem, SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON);
+            SHAutoComplete(info.hwndItem, SHACF_FILESYSTEM | SHACF_AUTOSUGGEST_FORCE_ON);
     }
 }
 
@@ -195,35 +181,35 @@ void SearchOptionsDialog::AttachAutoComplete() {
 
 void SearchOptionsDialog::Exchange(Direction d) {
     SearchCriteria& c = criteria_;
-    BindTextField(IDC_OPT_EXCLUDED_FOLDERS, c.ExcludedFolder, d);
-    BindTextField(IDC_OPT_BASE_FOLDERS, c.BaseFolder, d);
-    BindTextField(IDC_OPT_FILES_WILDCARD, c.FilesWildcard, d);
-    BindTextField(IDC_OPT_SUBFOLDERS_WILDCARD, c.SubfoldersWildcard, d);
+    BindText(IDC_OPT_EXCLUDED_FOLDERS, c.ExcludedFolder, kTextMaxChars + 1, d);
+    BindText(IDC_OPT_BASE_FOLDERS, c.BaseFolder, kTextMaxChars + 1, d);
+    BindText(IDC_OPT_FILES_WILDCARD, c.FilesWildcard, kTextMaxChars + 1, d);
+    BindText(IDC_OPT_SUBFOLDERS_WILDCARD, c.SubfoldersWildcard, kTextMaxChars + 1, d);
     BindCheck(IDC_OPT_SCAN_SUBFOLDERS, c.ScanSubfolders, d);
     BindCheck(IDC_OPT_FIND_FILES, c.FindFiles, d);
     BindCheck(IDC_OPT_FIND_FOLDERS, c.FindFolders, d);
     BindCheck(IDC_OPT_SCAN_NTFS_LINKS, c.ScanNTFSLinks, d);
-    BindTextField(IDC_OPT_EXCLUDE_FILES, c.ExcludeExtensions, d);
+    BindText(IDC_OPT_EXCLUDE_FILES, c.ExcludeExtensions, kTextMaxChars + 1, d);
     BindCheck(IDC_OPT_USE_SIZE_AT_LEAST, c.UseFileSizeAtLeast, d);
     BindCheck(IDC_OPT_USE_SIZE_AT_MOST, c.UseFileSizeAtMost, d);
     BindNumber(IDC_OPT_SIZE_AT_LEAST, c.FileSizeAtLeast, d);
     BindNumber(IDC_OPT_SIZE_AT_MOST, c.FileSizeAtMost, d);
     BindCheck(IDC_OPT_USE_MAX_FILES, c.UseMaxNumOfFiles, d);
     BindNumber(IDC_OPT_MAX_FILES, c.MaxNumOfFiles, d);
-    BindChoice(IDC_OPT_SIZE_AT_LEAST_UNIT, c.FileSizeAtLeastUnit, d);
-    BindChoice(IDC_OPT_SIZE_AT_MOST_UNIT, c.FileSizeAtMostUnit, d);
-    BindChoice(IDC_OPT_SUBFOLDER_DEPTH, c.SubFolderDepth, d);
-    BindChoice(IDC_OPT_READ_ONLY, c.FileAttrReadOnly, d);
-    BindChoice(IDC_OPT_HIDDEN, c.FileAttrHidden, d);
-    BindChoice(IDC_OPT_COMPRESSED, c.FileAttrCompressed, d);
-    BindChoice(IDC_OPT_SYSTEM, c.FileAttrSystem, d);
-    BindChoice(IDC_OPT_ARCHIVE, c.FileAttrArchive, d);
-    BindChoice(IDC_OPT_ENCRYPTED, c.FileAttrEncrypted, d);
-    BindChoice(IDC_OPT_CONTENT_KIND, c.FileContains, d);
-    BindChoice(IDC_OPT_CONTAINS_FLAG, c.FileContainsFlag, d);
-    BindChoice(IDC_OPT_STREAMS_MODE, c.FileContainsStreamsMode, d);
-    BindChoice(IDC_OPT_MULTI_VALUES_AND_OR, c.FileContainsMultiValuesAndOr, d);
-    BindTextField(IDC_OPT_CONTENT_VALUE, c.FileContainsText, d);
+    BindComboData16(IDC_OPT_SIZE_AT_LEAST_UNIT, c.FileSizeAtLeastUnit, d);
+    BindComboData16(IDC_OPT_SIZE_AT_MOST_UNIT, c.FileSizeAtMostUnit, d);
+    BindComboData16(IDC_OPT_SUBFOLDER_DEPTH, c.SubFolderDepth, d);
+    BindComboData16(IDC_OPT_READ_ONLY, c.FileAttrReadOnly, d);
+    BindComboData16(IDC_OPT_HIDDEN, c.FileAttrHidden, d);
+    BindComboData16(IDC_OPT_COMPRESSED, c.FileAttrCompressed, d);
+    BindComboData16(IDC_OPT_SYSTEM, c.FileAttrSystem, d);
+    BindComboData16(IDC_OPT_ARCHIVE, c.FileAttrArchive, d);
+    BindComboData16(IDC_OPT_ENCRYPTED, c.FileAttrEncrypted, d);
+    BindComboData16(IDC_OPT_CONTENT_KIND, c.FileContains, d);
+    BindComboData16(IDC_OPT_CONTAINS_FLAG, c.FileContainsFlag, d);
+    BindComboData16(IDC_OPT_STREAMS_MODE, c.FileContainsStreamsMode, d);
+    BindComboData16(IDC_OPT_MULTI_VALUES_AND_OR, c.FileContainsMultiValuesAndOr, d);
+    BindText(IDC_OPT_CONTENT_VALUE, c.FileContainsText, kTextMaxChars + 1, d);
     BindCheck(IDC_OPT_CASE_SENSITIVE, c.FileContainsCaseSensitive, d);
     BindCheck(IDC_OPT_MULTI_VALUES, c.FileContainsMultiValues, d);
 
@@ -240,30 +226,16 @@ void SearchOptionsDialog::Exchange(Direction d) {
     };
     for (int line = 0; line < 3; ++line) {
         int first = kTimeLines[line];
-        BindChoice(first + kCondition, lines[line].condition, d);
+        BindComboData16(first + kCondition, lines[line].condition, d);
         BindNumber(first + kCount, lines[line].count, d);
         BindTime(first + kFromDate, first + kFromTime, lines[line].from, d);
         BindTime(first + kToDate, first + kToTime, lines[line].to, d);
     }
 
-    BindChoice(IDC_OPT_SEARCH_MODE, c.SearchMode, d);
-    BindChoice(IDC_OPT_DUP_NAMES_MODE, c.DuplicateNamesMode, d);
-    BindChoice(IDC_OPT_DUP_NAMES_COMPARE, c.DuplicateNamesCompareMode, d);
-    BindChoice(IDC_OPT_EXCLUDE_FILES_MODE, c.ExcludeFilesMode, d);
-}
-
-void SearchOptionsDialog::BindTextField(int id, wchar_t* member, Direction direction) {
-    if (direction == Direction::ToControls) {
-        SetDlgItemTextW(window_, id, member);
-    } else {
-        member[0] = 0;
-        GetDlgItemTextW(window_, id, member, kTextMaxChars + 1);
-    }
-}
-
-void SearchOptionsDialog::BindChoice(int id, int& member, Direction direction) {
-    BindComboData(id, member, direction);
-    if (direction == Direction::FromControls) member = static_cast<int16_t>(member & 0xFFFF);
+    BindComboData16(IDC_OPT_SEARCH_MODE, c.SearchMode, d);
+    BindComboData16(IDC_OPT_DUP_NAMES_MODE, c.DuplicateNamesMode, d);
+    BindComboData16(IDC_OPT_DUP_NAMES_COMPARE, c.DuplicateNamesCompareMode, d);
+    BindComboData16(IDC_OPT_EXCLUDE_FILES_MODE, c.ExcludeFilesMode, d);
 }
 
 void SearchOptionsDialog::BindNumber(int id, int& member, Direction direction) {
@@ -331,8 +303,8 @@ void SearchOptionsDialog::UpdateEnabling() {
     const int conditions[] = {c.FileTimeCreated, c.FileTimeModified, c.FileTimeAccessed};
     for (int line = 0; line < 3; ++line) {
         int first = kTimeLines[line], condition = conditions[line];
-        EnableItem(first + kCount, condition >= 2 && condition <= 5);
-        bool range = condition == 1 || condition == 8;
+        EnableItem(first + kCount, condition >= kTimeLastSeconds && condition <= kTimeLastDays);
+        bool range = condition == kTimeRange || condition == kTimeDateAndTimeRanges;
         for (int control : {kFromDate, kFromTime, kToDate, kToTime}) EnableItem(first + control, range);
     }
     EnableItem(IDC_OPT_MAX_FILES, c.UseMaxNumOfFiles != 0);
@@ -358,10 +330,10 @@ INT_PTR SearchOptionsDialog::OnCommand(int code, WPARAM command, LPARAM control)
     UpdateEnabling();
     switch (id) {
         case IDC_OPT_BROWSE_BASE:
-            BrowseInto(criteria_.BaseFolder, 9);
+            BrowseInto(criteria_.BaseFolder, Text::BrowseBaseFolderTitle);
             break;
         case IDC_OPT_BROWSE_EXCLUDED:
-            BrowseInto(criteria_.ExcludedFolder, 10);
+            BrowseInto(criteria_.ExcludedFolder, Text::BrowseExcludedFolderTitle);
             break;
         case IDCANCEL:
             // A window of its own that lives as long as the program: closing only hides it,
@@ -384,9 +356,9 @@ INT_PTR SearchOptionsDialog::OnCommand(int code, WPARAM command, LPARAM control)
     return 0;
 }
 
-void SearchOptionsDialog::BrowseInto(OptionText& field, int titleText) {
+void SearchOptionsDialog::BrowseInto(OptionText& field, Text title) {
     if (!Browse) return;
-    std::wstring folder = Browse(window_, GetText(titleText), LastListEntry(field));
+    std::wstring folder = Browse(window_, GetText(title), LastListEntry(field));
     if (folder.empty()) return;
     if (!AppendQuotedFolder(field, kTextCapacity, folder.c_str())) {
         MessageBeep(MB_ICONWARNING);  // the list is full; a folder cut short would be another one
@@ -412,7 +384,7 @@ void SearchOptionsDialog::StartSearch() {
 
     std::vector<std::wstring> missing = MissingFolders(criteria_.BaseFolder, FolderExists);
     if (!missing.empty())
-        MessageBoxW(window_, MissingFoldersText(GetText(26), missing).c_str(), GetText(27), MB_OK | MB_ICONWARNING);
+        MessageBoxW(window_, MissingFoldersText(GetText(Text::MissingFolders), missing).c_str(), GetText(Text::Warning), MB_OK | MB_ICONWARNING);
     // The engine skips what is missing: the search runs with the folders that are there.
     if (main_) PostMessageW(main_, MSG_OPTIONS_ACCEPTED, 0, 0);
 }

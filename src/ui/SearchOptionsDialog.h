@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "i18n/Strings.h"
 #include "settings/SearchOptions.h"
 #include "ui/ControlLayout.h"
 #include "ui/DialogBase.h"
@@ -44,11 +45,9 @@ private:
     // number the criteria cannot hold, which then keeps its value.
     bool ReadControls();
     void BindNumber(int id, int& member, Direction direction);
-    void BindTextField(int id, wchar_t* member, Direction direction);
-    void BindChoice(int id, int& member, Direction direction);
     void BindTime(int dateId, int timeId, OptionTime& member, Direction direction);
     void StartSearch();
-    void BrowseInto(OptionText& field, int titleText);
+    void BrowseInto(OptionText& field, Text title);
     void Resize();
 
     SearchCriteria criteria_{};  // the fields the reset leaves alone start at 0

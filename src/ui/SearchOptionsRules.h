@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/StringList.h"
+#include "base/StringList.h"
 
 // At most this many entries of a history list are offered in a drop-down list.
 constexpr int kHistoryDisplayLimit = 10;

@@ -56,10 +56,7 @@ ITEMIDLIST* CopyItem(const ITEMIDLIST* item) {
     return reinterpret_cast<ITEMIDLIST*>(copy);
 }
 
-struct FreeAbsolute {
-    void operator()(ITEMIDLIST* item) const { CoTaskMemFree(item); }
-};
-using AbsoluteItem = std::unique_ptr<ITEMIDLIST, FreeAbsolute>;
+using AbsoluteItem = CoTaskMemory<ITEMIDLIST>;
 
 AbsoluteItem Parse(IShellFolder* desktop, const std::wstring& path) {
     if (path.empty()) return nullptr;
@@ -140,15 +137,15 @@ int ShellItemMenu::Show(HWND owner, POINT at) {
         menu3.reset();
         if (FAILED(menu->QueryInterface(IID_IContextMenu2, menu2.PutVoid()))) menu2.reset();
     }
-    if (!popup_) popup_.Reset(CreatePopupMenu());
+    if (!popup_) popup_.reset(CreatePopupMenu());
     if (!popup_) return 0;
-    if (FAILED(menu->QueryContextMenu(popup_.Get(), GetMenuItemCount(popup_.Get()), kFirstCommand, kLastCommand,
+    if (FAILED(menu->QueryContextMenu(popup_.get(), GetMenuItemCount(popup_.get()), kFirstCommand, kLastCommand,
                                       CMF_EXPLORE)))
         return 0;
     UINT chosen = 0;
     {
         RelayInstalled relay(owner, menu2.get(), menu3.get());
-        chosen = static_cast<UINT>(TrackPopupMenu(popup_.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner,
+        chosen = static_cast<UINT>(TrackPopupMenu(popup_.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner,
                                                   nullptr));
     }
     if (chosen < kFirstCommand || chosen > kLastCommand) return 0;
@@ -164,7 +161,7 @@ int ShellItemMenu::Show(HWND owner, POINT at) {
 void ShellItemMenu::Clear() {
     parent_.reset();
     items_.clear();
-    popup_.Reset();
+    popup_.reset();
 }
 
 bool WantsShellMenu(FileOpsContext& context) {

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 #include "ui/FileOperations.h"
-#include "ui/WinHandles.h"
 
 class ShellItemMenu {
 public:
@@ -28,12 +27,9 @@ public:
     void Clear();
 
 private:
-    struct FreeItem {
-        void operator()(ITEMIDLIST* item) const { CoTaskMemFree(item); }
-    };
     ComPtr<IShellFolder> parent_;
-    std::vector<std::unique_ptr<ITEMIDLIST, FreeItem>> items_;
-    OwnedMenu popup_;
+    std::vector<CoTaskMemory<ITEMIDLIST>> items_;
+    MenuHandle popup_;
 };
 
 // The shell menu for the file list's one selected row, at the mouse position; nothing

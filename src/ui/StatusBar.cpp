@@ -47,13 +47,13 @@ void StatusBar::SetParts(int dpi, int clientWidth) {
         font.lfWeight = FW_BOLD;
         font.lfCharSet = DEFAULT_CHARSET;
         lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
-        linkFont_.Reset(CreateFontIndirectW(&font));
+        linkFont_.reset(CreateFontIndirectW(&font));
         fontDpi_ = dpi;
     }
     int linkWidth = 0;
     {
         WindowDC dc(window_);
-        SelectedObject selected(dc.get(), linkFont_.Get());
+        SelectedObject selected(dc.get(), linkFont_.get());
         SIZE size{};
         if (GetTextExtentPoint32W(dc.get(), kLinkText, lstrlenW(kLinkText), &size)) linkWidth = size.cx;
     }
@@ -65,7 +65,7 @@ void StatusBar::SetParts(int dpi, int clientWidth) {
 
 void StatusBar::DrawLink(const DRAWITEMSTRUCT& draw) {
     HDC dc = draw.hDC;
-    SelectedObject font(dc, linkFont_.Get());
+    SelectedObject font(dc, linkFont_.get());
     int previousMode = SetBkMode(dc, TRANSPARENT);
     COLORREF previousColour = SetTextColor(dc, RGB(0, 0, 255));
     RECT r = draw.rcItem;

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "base/Handles.h"
 #include "results/ResultsView.h"
-#include "ui/WinHandles.h"
 
 class StatusBar : public StatusSink {
 public:
@@ -41,6 +41,6 @@ private:
     bool holding_ = false;
     DWORD lastShown_ = 0;
     DWORD progressPeriod_ = kProgressPeriodMs;
-    OwnedFont linkFont_;
+    FontHandle linkFont_;
     int fontDpi_ = 0;
 };

@@ -53,12 +53,12 @@ void Toolbar::SetDpi(int dpi) {
     if (!window_) return;
     // Bigger screens get the images stretched to the same share of the window.
     int size = ScaleForDpi(16, dpi);
-    OwnedBitmap scaled(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLBAR),
-                                                       IMAGE_BITMAP, size * TB_IMAGE_COUNT, size, LR_LOADMAP3DCOLORS)));
-    OwnedImageList images(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, TB_IMAGE_COUNT, 0));
+    BitmapHandle scaled(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLBAR),
+                                                        IMAGE_BITMAP, size * TB_IMAGE_COUNT, size, LR_LOADMAP3DCOLORS)));
+    ImageListHandle images(ImageList_Create(size, size, ILC_COLOR24 | ILC_MASK, TB_IMAGE_COUNT, 0));
     if (!scaled || !images) return;
-    ImageList_AddMasked(images.Get(), scaled.Get(), GetSysColor(COLOR_BTNFACE));
-    SendMessageW(window_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.Get()));
+    ImageList_AddMasked(images.get(), scaled.get(), GetSysColor(COLOR_BTNFACE));
+    SendMessageW(window_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.get()));
     SendMessageW(window_, TB_SETBITMAPSIZE, 0, MAKELPARAM(size, size));
     SendMessageW(window_, TB_SETBUTTONSIZE, 0, MAKELPARAM(size + 7, size + 6));
     SendMessageW(window_, TB_AUTOSIZE, 0, 0);

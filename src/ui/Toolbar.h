@@ -2,7 +2,7 @@
 // The main window's toolbar: nine buttons (a separator first), images from the strip.
 #include <windows.h>
 
-#include "ui/WinHandles.h"
+#include "base/Handles.h"
 
 class Toolbar {
 public:
@@ -17,5 +17,5 @@ public:
 
 private:
     HWND window_ = nullptr;
-    OwnedImageList images_;  // the strip scaled to the window's dpi
+    ImageListHandle images_;  // the strip scaled to the window's dpi
 };

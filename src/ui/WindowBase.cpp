@@ -20,9 +20,6 @@ LRESULT WindowBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT WindowBase::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     handled_ = false;
-    currentMessage_ = message;
-    currentWParam_ = wParam;
-    currentLParam_ = lParam;
     switch (message) {
         case WM_CREATE:
             ApplyRightToLeft(window_, 0);  // before its children exist: they inherit the layout
@@ -78,20 +75,22 @@ HWND WindowBase::CreateTopLevel(HINSTANCE instance, const wchar_t* title, DWORD 
 WindowBase* WindowBase::FromHandle(HWND window) { return gWindows.Find(window); }
 
 LRESULT CALLBACK WindowBase::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
+    // Bound at WM_NCCREATE, the object sees what comes before WM_CREATE (WM_NCCALCSIZE,
+    // the first WM_SIZE of some windows); only a WM_GETMINMAXINFO may come earlier.
+    if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         if (auto* object = static_cast<WindowBase*>(create->lpCreateParams)) {
             object->window_ = window;
             gWindows.Add(object, window);
         }
     }
-    // Messages before WM_CREATE (WM_NCCREATE, WM_GETMINMAXINFO …) find no object.
     WindowBase* object = gWindows.Find(window);
     if (!object) return DefWindowProcW(window, message, wParam, lParam);
     LRESULT result = 0;
     if (!Guarded(window, [&] { result = object->WindowProc(message, wParam, lParam); }) && message != WM_DESTROY)
         Guarded(window, [&] { object->OnFault(message); });
-    if (message == WM_DESTROY) {
+    // A creation refused at WM_NCCREATE sends WM_NCDESTROY without WM_DESTROY.
+    if (message == WM_DESTROY || message == WM_NCDESTROY) {
         // Also after a handler that raised: the table never keeps a dead window.
         gWindows.Remove(object);
         object->window_ = nullptr;

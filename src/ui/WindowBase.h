@@ -29,8 +29,8 @@ public:
     // restore is restored here.
     virtual void OnFault(UINT message) {}
 
-    // Clears the handled flag, remembers the message, calls the handler the message
-    // belongs to, and answers the handler's result when it set one, else DefWindowProcW.
+    // Clears the handled flag, calls the handler the message belongs to, and answers the
+    // handler's result when it set one, else DefWindowProcW.
     LRESULT RouteMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Registers the window class named ClassName with the static window procedure.
@@ -58,9 +58,6 @@ protected:
     HWND window_ = nullptr;
     bool handled_ = false;
     LRESULT result_ = 0;
-    UINT currentMessage_ = 0;
-    WPARAM currentWParam_ = 0;
-    LPARAM currentLParam_ = 0;
     bool created_ = false;
     WINDOWPLACEMENT placement_{};
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TempTree.h"
-#include "settings/Handles.h"
+#include "base/Handles.h"
 #include "settings/IniFile.h"
 #include "settings/ProfileExchange.h"
 

@@ -8,10 +8,10 @@
 #include "NullCallbacks.h"
 #include "OddTree.h"
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "engine/Duplicates.h"
 #include "engine/FileDetails.h"
 #include "engine/SearchEngine.h"
-#include "settings/Handles.h"
 
 using testsupport::NullCallbacks;
 using testsupport::TempTree;

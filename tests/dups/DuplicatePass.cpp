@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Harness.h"
+#include "base/Handles.h"
 #include "engine/FullPath.h"
-#include "settings/Handles.h"
 
 using namespace testsupport;
 

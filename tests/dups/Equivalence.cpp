@@ -6,7 +6,7 @@
 
 #include "../../bench/LiteralDuplicatePass.h"
 #include "Harness.h"
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 using namespace testsupport;
 

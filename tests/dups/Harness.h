@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "engine/Duplicates.h"
 #include "engine/SearchEngine.h"
-#include "settings/Handles.h"
 
 namespace dups {
 

@@ -9,9 +9,9 @@
 
 #include "OddTree.h"
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "engine/FoundFile.h"
 #include "engine/SearchEngine.h"
-#include "settings/Handles.h"
 
 using namespace testsupport;
 

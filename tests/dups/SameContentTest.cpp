@@ -6,8 +6,8 @@
 #include <random>
 
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "engine/SameContent.h"
-#include "settings/Handles.h"
 
 using namespace testsupport;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Garbage.h"
 #include "ProgramRunner.h"
 #include "TempTree.h"
 
@@ -18,15 +19,6 @@ namespace {
 const char kTwoColumns[] =
     "Columns=96 00 00 00 00 00 01 00 78 00 01 00 00 00 03 00 00 00 04 00 00 00 05 00 00 00 06 00 00 00 07 00 "
     "00 00 08 00 00 00 09 00 00 00 0A 00 00 00 0B 00 00 00 0C 00 00 00 0D 00 00 00 0E 00 00 00 0F 00";
-
-std::string Garbage(size_t n, uint32_t seed) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        s += static_cast<char>(seed >> 24);
-    }
-    return s;
-}
 
 class BadInput : public ::testing::Test {
 protected:

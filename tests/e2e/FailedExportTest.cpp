@@ -9,7 +9,7 @@
 
 #include "ProgramRunner.h"
 #include "TempTree.h"
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 using namespace testsupport;
 using namespace e2e;

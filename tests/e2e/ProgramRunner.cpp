@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 namespace e2e {
 namespace {

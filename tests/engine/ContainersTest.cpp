@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ListTokenizer.h"
+#include "base/ListTokenizer.h"
+#include "base/StringList.h"
 #include "engine/RecordArray.h"
-#include "engine/StringList.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "engine/FullPath.h"
-#include "settings/Handles.h"
 
 using testsupport::TempTree;
 
@@ -66,6 +66,21 @@ TEST(VerbatimPath, OpensNamesThePlainFormMisreads) {
 }
 
 // Which paths the shell and other programs reach as they are written.
+TEST(JoinPath, OneBackslashBetweenAtAnyLength) {
+    const std::wstring deep = L"C:\\" + std::wstring(1100, L'd');
+    struct Case {
+        std::wstring folder;
+        const wchar_t* name;
+        std::wstring path;
+    } cases[] = {
+        {L"C:\\x", L"a.txt", L"C:\\x\\a.txt"},
+        {L"C:\\", L"a.txt", L"C:\\a.txt"},
+        {L"", L"a.txt", L"\\a.txt"},
+        {deep, L"a.txt", deep + L"\\a.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(JoinPath(c.folder.c_str(), c.name), c.path) << testsupport::Narrow(c.folder);
+}
+
 TEST(ReachesSameEntry, Table) {
     struct Case {
         const wchar_t* path;

@@ -12,15 +12,8 @@
 #include "engine/AncestorPath.h"
 
 using namespace testsupport;
-using Log = std::vector<std::wstring>;
 
 namespace {
-
-std::wstring Dump(const Log& log) {
-    std::wstring s;
-    for (auto& l : log) s += l + L"\n";
-    return s;
-}
 
 struct Identity {
     uint32_t Volume;

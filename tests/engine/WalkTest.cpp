@@ -5,23 +5,10 @@
 #include <vector>
 
 #include "WalkTestSupport.h"
+#include "base/Handles.h"
 #include "engine/FolderWalk.h"
-#include "settings/Handles.h"
 
 using namespace testsupport;
-using Log = std::vector<std::wstring>;
-
-namespace {
-
-std::wstring Dump(const Log& log) {
-    std::wstring s;
-    for (auto& l : log) s += l + L"\n";
-    return s;
-}
-
-#define EXPECT_LOG(actual, ...) EXPECT_EQ(Dump(actual), Dump(Log{__VA_ARGS__}))
-
-}  // namespace
 
 TEST(RootPath, Table) {
     struct Case {

@@ -1,5 +1,5 @@
 #include "WalkTestSupport.h"
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 #include <cwchar>
 #include <memory>

@@ -52,6 +52,15 @@ std::vector<std::wstring> Search(const testsupport::TempTree& tree, const std::f
 
 void SetText(wchar_t* field, const std::wstring& text);
 
+using Log = std::vector<std::wstring>;
+// One line per entry, so that a failure shows the two logs line by line.
+inline std::wstring Dump(const Log& log) {
+    std::wstring s;
+    for (auto& l : log) s += l + L"\n";
+    return s;
+}
+#define EXPECT_LOG(actual, ...) EXPECT_EQ(Dump(actual), Dump(Log{__VA_ARGS__}))
+
 // Makes link a symbolic link to the folder target: through CreateSymbolicLinkW, or under
 // Wine (whose CreateSymbolicLinkW reports success without making anything) as a Unix
 // symbolic link. False where neither works; the caller then skips.

@@ -8,8 +8,8 @@
 
 #include "NullCallbacks.h"
 #include "TestTimes.h"
+#include "base/Handles.h"
 #include "engine/SearchEngine.h"
-#include "settings/Handles.h"
 
 using testsupport::FileTimeOf;
 using testsupport::NewYorkZone;

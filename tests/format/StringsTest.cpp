@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/Strings.h"
-#include "settings/Handles.h"
 
 using namespace testsupport;
 

@@ -6,10 +6,10 @@
 
 #include "ResultsFixtures.h"
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "results/ErrorBox.h"
 #include "results/Format.h"
 #include "results/ReportWriter.h"
-#include "settings/Handles.h"
 
 using namespace resultstest;
 using testsupport::ReadFileBytes;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 #include "shell/FolderVerb.h"
 
 namespace {

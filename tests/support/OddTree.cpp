@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TempTree.h"
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 namespace testsupport {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 namespace testsupport {
 namespace {

@@ -19,21 +19,19 @@ struct RuleCase {
 };
 
 const RuleCase kRuleCases[] = {
-    {EnableRule::OneSelected, {1, 5, false, 6}, true},
-    {EnableRule::OneSelected, {1, 5, true, 6}, true},
-    {EnableRule::OneSelected, {2, 5, false, 6}, false},
-    {EnableRule::OneSelected, {0, 5, false, 6}, false},
-    {EnableRule::OneSelectedFile, {1, 5, false, 6}, true},
-    {EnableRule::OneSelectedFile, {1, 5, true, 6}, false},
-    {EnableRule::AnySelected, {0, 5, false, 6}, false},
-    {EnableRule::AnySelected, {3, 5, true, 6}, true},
-    {EnableRule::AnySelectedFile, {3, 5, false, 6}, true},
-    {EnableRule::AnySelectedFile, {3, 5, true, 6}, false},
-    {EnableRule::AnyRows, {0, 0, false, 6}, false},
-    {EnableRule::AnyRows, {0, 1, true, 6}, true},
-    {EnableRule::ElevationAvailable, {0, 0, false, 5}, false},
-    {EnableRule::ElevationAvailable, {0, 0, false, 6}, true},
-    {EnableRule::Always, {0, 0, true, 0}, true},
+    {EnableRule::OneSelected, {1, 5, false}, true},
+    {EnableRule::OneSelected, {1, 5, true}, true},
+    {EnableRule::OneSelected, {2, 5, false}, false},
+    {EnableRule::OneSelected, {0, 5, false}, false},
+    {EnableRule::OneSelectedFile, {1, 5, false}, true},
+    {EnableRule::OneSelectedFile, {1, 5, true}, false},
+    {EnableRule::AnySelected, {0, 5, false}, false},
+    {EnableRule::AnySelected, {3, 5, true}, true},
+    {EnableRule::AnySelectedFile, {3, 5, false}, true},
+    {EnableRule::AnySelectedFile, {3, 5, true}, false},
+    {EnableRule::AnyRows, {0, 0, false}, false},
+    {EnableRule::AnyRows, {0, 1, true}, true},
+    {EnableRule::Always, {0, 0, true}, true},
 };
 
 }  // namespace
@@ -70,7 +68,7 @@ TEST(CommandTable, EachCommandHasOneEntryAndTheMenusCommandsAllHaveOne) {
 TEST(CommandTable, RulesAreCheckedAgainWhenACommandArrives) {
     // A posted Delete in Summary Mode (the hidden file list may keep a selection) and any
     // file command while a search fills the list are refused.
-    const CommandContext summary{2, 4, true, 6}, files{2, 4, false, 6};
+    const CommandContext summary{2, 4, true}, files{2, 4, false};
     for (int id : {IDM_DELETE, IDM_RECYCLE, IDM_EXPLORER_CUT, IDM_OPEN_SELECTED_FILE, IDM_RENAME}) {
         ASSERT_NE(FindCommand(id), nullptr);
         EXPECT_FALSE(CommandMayRun(*FindCommand(id), summary, false)) << id;
@@ -81,7 +79,7 @@ TEST(CommandTable, RulesAreCheckedAgainWhenACommandArrives) {
     EXPECT_TRUE(CommandMayRun(*FindCommand(IDM_REFRESH), files, true));
     EXPECT_TRUE(CommandMayRun(*FindCommand(IDM_SEARCH_OPTIONS), files, true));
     EXPECT_FALSE(CommandMayRun(*FindCommand(IDM_SHOW_TIME_IN_GMT), files, true));
-    EXPECT_FALSE(CommandMayRun(*FindCommand(IDM_SAVE_FILES_INFO), {0, 4, false, 6}, false));
+    EXPECT_FALSE(CommandMayRun(*FindCommand(IDM_SAVE_FILES_INFO), {0, 4, false}, false));
 }
 
 TEST(CommandTable, RecentItemsShowTheirAgeAndEveryAmpersand) {

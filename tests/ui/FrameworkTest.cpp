@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <vector>
 
 #include "TempTree.h"
 #include "WindowFixtures.h"
-#include "engine/StringList.h"
+#include "base/StringList.h"
 #include "ui/ControlLayout.h"
 #include "ui/DialogBase.h"
 #include "ui/ExceptionGuard.h"
@@ -140,6 +142,41 @@ TEST(HandleTable, ReusesEmptiedPairsAndFindsByHandle) {
     EXPECT_EQ(table.Find(reinterpret_cast<HWND>(0x127)), &a);
 }
 
+namespace {
+
+// Records the messages its object was given and whether it knew its window by then.
+class RecordingWindow : public uitest::ViewHost {
+public:
+    std::vector<UINT> Seen;
+    bool HandleKnown = true;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        Seen.push_back(message);
+        if (!Handle()) HandleKnown = false;
+        return RouteMessage(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(WindowBase, TheObjectIsBoundFromWmNcCreateOn) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Create());
+    HWND handle = window.Handle();
+    ASSERT_FALSE(window.Seen.empty());
+    EXPECT_EQ(window.Seen.front(), static_cast<UINT>(WM_NCCREATE));
+    auto position = [&](UINT message) { return std::find(window.Seen.begin(), window.Seen.end(), message); };
+    EXPECT_LT(position(WM_NCCALCSIZE), position(WM_CREATE));
+    EXPECT_NE(position(WM_CREATE), window.Seen.end());
+    EXPECT_TRUE(window.HandleKnown);
+    EXPECT_TRUE(window.IsCreated());
+    EXPECT_EQ(WindowBase::FromHandle(handle), &window);
+    DestroyWindow(handle);
+    EXPECT_EQ(WindowBase::FromHandle(handle), nullptr);
+    EXPECT_EQ(window.Handle(), nullptr);
+}
+
 TEST(CommandLine, AConfigurationFileThatDoesNotExistIsLeftOut) {
     testsupport::TempTree tree({{L"real.cfg", "[General]\r\n"}});
     auto list = [](std::initializer_list<std::wstring> items) {
@@ -173,7 +210,6 @@ public:
     using DialogBase::BindCheck;
     using DialogBase::BindComboData;
     using DialogBase::BindComboData16;
-    using DialogBase::BindInteger;
     using DialogBase::BindText;
     using DialogBase::SendItem;
 };
@@ -201,19 +237,13 @@ TEST(DialogBinding, MovesValuesBetweenControlsAndMembers) {
     dialog.BindCheck(10, flag, Direction::FromControls);
     EXPECT_EQ(flag, 0);
 
-    std::wstring longText(5000, L'x');
-    std::vector<wchar_t> member(kBindTextCapacity, 0);
-    std::copy(longText.begin(), longText.begin() + kBindTextCapacity - 1, member.begin());
-    dialog.BindText(11, member.data(), Direction::ToControls);
+    constexpr int kCapacity = 4095;  // the Search Options dialog's fields
+    std::vector<wchar_t> member(kCapacity + 100, L'x');
+    member.back() = 0;
+    dialog.BindText(11, member.data(), kCapacity, Direction::ToControls);
     std::fill(member.begin(), member.end(), L'\0');
-    dialog.BindText(11, member.data(), Direction::FromControls);
-    EXPECT_EQ(std::wstring(member.data()).size(), static_cast<size_t>(kBindTextCapacity - 1));
-
-    int number = -42;
-    dialog.BindInteger(11, number, Direction::ToControls);
-    number = 0;
-    dialog.BindInteger(11, number, Direction::FromControls);
-    EXPECT_EQ(number, -42);
+    dialog.BindText(11, member.data(), kCapacity, Direction::FromControls);
+    EXPECT_EQ(std::wstring(member.data()), std::wstring(kCapacity - 1, L'x'));  // cut, and ended
 
     dialog.AddComboItem(12, L"A", 7);
     dialog.AddComboItem(12, L"B", -3);
@@ -227,7 +257,7 @@ TEST(DialogBinding, MovesValuesBetweenControlsAndMembers) {
     dialog.BindComboData(12, data, Direction::FromControls);
     EXPECT_EQ(data, -3);
     dialog.SendItem(12, CB_SETCURSEL, 2);
-    int16_t small = 0;
+    int small = 0;
     dialog.BindComboData16(12, small, Direction::FromControls);
     EXPECT_EQ(small, -1);  // the low 16 bits, sign-extended
     dialog.SendItem(12, CB_SETCURSEL, static_cast<WPARAM>(-1));

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "TempTree.h"
+#include "base/Handles.h"
 #include "i18n/LanguageFile.h"
 #include "i18n/Strings.h"
 #include "resources/resource.h"
-#include "settings/Handles.h"
 #include "ui/Translation.h"
 
 using testsupport::TempTree;

@@ -198,7 +198,7 @@ TEST(ListView, AutoSizeLeavesHiddenColumnsHidden) {
     shown.Add(L"a rather long file name for its column.txt");
     shown.view.SetColumnWidth(3, 0);
     shown.view.SetColumnWidth(0, 20);
-    AutoSizeColumns(shown.view, shown.list, false);
+    shown.view.AutoSizeColumns(false);
     EXPECT_EQ(shown.view.ColumnWidth(3), 0);
     EXPECT_GT(shown.view.ColumnWidth(0), 20);
 }

@@ -26,6 +26,19 @@ TEST(MessagePump, KeepsTheQuitMessageForTheLoopAndStopsTheSearch) {
     EXPECT_EQ(msg.wParam, 3u);
 }
 
+TEST(PumpThrottle, LetsThroughOncePerPeriodAlsoWhenTheTickCountWraps) {
+    const DWORD start = GetTickCount();
+    PumpThrottle throttle(50);
+    struct Step {
+        DWORD now;
+        bool due;
+    } steps[] = {
+        {start, true},        {start + 49, false}, {start + 50, true},  {start + 99, false},
+        {start + 100, true},  {0xFFFFFFF0u, true}, {0x10, false},       {0x22, true},
+    };
+    for (const Step& step : steps) EXPECT_EQ(throttle.Due(step.now), step.due) << step.now;
+}
+
 TEST(MessagePump, AListWithoutPumpLeavesTheQueueAlone) {
     SearchOptions options;
     resultstest::FakeView view(kFileColumnCount);

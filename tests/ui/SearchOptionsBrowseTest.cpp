@@ -1,5 +1,6 @@
-// The Search Options dialog's Browse buttons in this process, with a folder browser that
-// answers at once: where it starts, and how the chosen folder joins the field.
+// The Search Options dialog in this process: its Browse buttons, with a folder browser
+// that answers at once (where it starts, and how the chosen folder joins the field), and
+// its number fields.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -80,4 +81,16 @@ TEST(SearchOptionsBrowse, AFolderThatDoesNotFitWholeLeavesTheFieldAsItWas) {
     d.answer = L"C:\\a folder of twenty";
     d.Click(IDC_OPT_BROWSE_BASE);
     EXPECT_EQ(d.Text(IDC_OPT_BASE_FOLDERS), full);
+}
+
+TEST(SearchOptionsNumbers, ANumberFieldShowsTheWorkingCopyAndTheNextCommandReadsIt) {
+    ASSERT_TRUE(InitCommonControlClasses());
+    OpenDialog d(L"C:\\", L"");
+    if (!d.window) GTEST_SKIP() << "no display: windows cannot be created";
+    d.dialog.WorkingCopy().MaxNumOfFiles = -42;
+    d.dialog.Reload();
+    EXPECT_EQ(d.Text(IDC_OPT_MAX_FILES), L"-42");
+    SetDlgItemTextW(d.window, IDC_OPT_MAX_FILES, L" 17 ");
+    d.Click(IDC_OPT_USE_MAX_FILES);  // any command reads every field first
+    EXPECT_EQ(d.dialog.WorkingCopy().MaxNumOfFiles, 17);
 }

@@ -5,11 +5,13 @@
 
 #include <regex>
 
+#include "ClipboardText.h"
 #include "FaultCommand.h"
 #include "MainWindow.h"
-#include "settings/Handles.h"
+#include "base/Handles.h"
 
 using namespace windowtest;
+using testsupport::ClipboardText;
 using testsupport::Narrow;
 using testsupport::TempTree;
 using testsupport::WriteFileBytes;
@@ -40,19 +42,6 @@ int Count(const Program& program, const std::wstring& title) {
     int n = 0;
     for (const auto& d : program.Dialogs()) n += d.Title == title;
     return n;
-}
-
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* p = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = p;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
 }
 
 struct AboutCase {

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Garbage.h"
 #include "MainWindow.h"
 
 using namespace windowtest;
+using testsupport::Garbage;
 using testsupport::Narrow;
 using testsupport::TempTree;
 
@@ -123,15 +125,6 @@ TEST(SettingsFile, NoSaveLoadNeitherReadsNorWrites) {
 }
 
 namespace {
-
-std::string Garbage(size_t n, uint32_t seed) {
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        s += static_cast<char>(seed >> 24);
-    }
-    return s;
-}
 
 struct PlacementCase {
     const char* name;

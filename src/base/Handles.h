@@ -4,8 +4,10 @@
 // closing, reset() closes it (and may take a new one), Put() closes it and hands out its
 // address for a call that fills an out-parameter.
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 
+#include <memory>
 #include <utility>
 
 // Traits: Handle, Invalid() (the value an empty owner holds), IsValid(h), Close(h).
@@ -80,6 +82,18 @@ template <typename T>
 struct GdiObject : NullEmpty<T> {
     static void Close(T h) noexcept { DeleteObject(h); }
 };
+struct GlobalMemory : NullEmpty<HGLOBAL> {
+    static void Close(Handle h) noexcept { GlobalFree(h); }
+};
+struct Menu : NullEmpty<HMENU> {
+    static void Close(Handle h) noexcept { DestroyMenu(h); }
+};
+struct ImageList : NullEmpty<HIMAGELIST> {
+    static void Close(Handle h) noexcept { ImageList_Destroy(h); }
+};
+struct Window : NullEmpty<HWND> {
+    static void Close(Handle h) noexcept { DestroyWindow(h); }
+};
 
 }  // namespace handle_traits
 
@@ -89,16 +103,17 @@ using FindHandle = UniqueHandle<handle_traits::Find>;
 using RegistryKey = UniqueHandle<handle_traits::RegistryKey>;
 using ModuleHandle = UniqueHandle<handle_traits::Module>;
 using IconHandle = UniqueHandle<handle_traits::Icon>;
+using GlobalMemory = UniqueHandle<handle_traits::GlobalMemory>;  // released once the clipboard or a drop took it
 using MemoryDC = UniqueHandle<handle_traits::MemoryDC>;  // from CreateCompatibleDC or CreateDCW
-template <typename T>
-using GdiObject = UniqueHandle<handle_traits::GdiObject<T>>;
-using FontHandle = GdiObject<HFONT>;
-using BitmapHandle = GdiObject<HBITMAP>;
-using BrushHandle = GdiObject<HBRUSH>;
-using PenHandle = GdiObject<HPEN>;
-using RegionHandle = GdiObject<HRGN>;
+using FontHandle = UniqueHandle<handle_traits::GdiObject<HFONT>>;
+using BitmapHandle = UniqueHandle<handle_traits::GdiObject<HBITMAP>>;
+using BrushHandle = UniqueHandle<handle_traits::GdiObject<HBRUSH>>;
+using MenuHandle = UniqueHandle<handle_traits::Menu>;  // a menu no window holds (SetMenu hands it over)
+using ImageListHandle = UniqueHandle<handle_traits::ImageList>;
+using WindowHandle = UniqueHandle<handle_traits::Window>;  // a window made for one task, then destroyed
 
-// A window's device context from GetDC, given back with ReleaseDC to that window.
+// A window's device context from GetDC (the screen's for no window), given back with
+// ReleaseDC to that window.
 class WindowDC {
 public:
     WindowDC() noexcept = default;
@@ -144,6 +159,13 @@ private:
     HDC dc_;
     HGDIOBJ previous_;
 };
+
+// Memory the shell or COM allocated for the caller (item id lists, say).
+struct CoTaskMemFreer {
+    void operator()(void* memory) const noexcept { CoTaskMemFree(memory); }
+};
+template <typename T>
+using CoTaskMemory = std::unique_ptr<T, CoTaskMemFreer>;
 
 // One reference to a COM object.
 template <typename T>

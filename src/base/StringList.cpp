@@ -1,8 +1,8 @@
-#include "engine/StringList.h"
+#include "base/StringList.h"
 
 #include <cwchar>
 
-#include "engine/Growth.h"
+#include "base/Growth.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>

@@ -1,4 +1,4 @@
-#include "engine/ListTokenizer.h"
+#include "base/ListTokenizer.h"
 
 #include <cwchar>
 
