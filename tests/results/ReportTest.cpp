@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ResultsFixtures.h"
@@ -317,8 +318,34 @@ TEST_F(ReportTest, AReportOverAFileThatCannotBeReplacedFailsAtOnce) {
     EXPECT_EQ(ErrorLog::Codes().size(), 2u);
 }
 
+// A pipe whose reader stops after the first bytes: every later write fails, and the
+// failure is reported once, not once per row. Given by its name, it is an output like a
+// file; as standard output, a reader that stopped early (a pipe into "head") is not
+// reported at all, and the list says so.
 TEST_F(ReportTest, WriteFailureIsReportedOnce) {
     for (int i = 0; i < 3000; ++i) AddFile(list, {L"row " + std::to_wstring(i), L"C:\\X", 1});
+    for (int format : {kFormatTabDelimited, kFormatComma}) {
+        ErrorLog::Codes().clear();
+        const std::wstring name = L"\\\\.\\pipe\\burrowlantern-report-" + std::to_wstring(GetCurrentProcessId()) +
+                                  L"-" + std::to_wstring(format);
+        KernelHandle server(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096,
+                                             0, nullptr));
+        ASSERT_TRUE(server);
+        std::thread reader([&] {
+            ConnectNamedPipe(server.get(), nullptr);
+            char first[16];
+            DWORD got = 0;
+            ReadFile(server.get(), first, sizeof first, &got, nullptr);
+            server.reset();  // the reader goes
+        });
+        bool ok = list.SaveAllRows(name.c_str(), format);
+        reader.join();
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(ErrorLog::Codes().size(), 1u) << "format " << format;
+        EXPECT_TRUE(IsClosedPipeError(ErrorLog::Codes()[0])) << ErrorLog::Codes()[0];
+        EXPECT_EQ(list.OutputError(), ErrorLog::Codes()[0]);
+        EXPECT_FALSE(list.OutputReaderGone());
+    }
     for (int format : {kFormatTabDelimited, kFormatComma}) {
         ErrorLog::Codes().clear();
         KernelHandle read, write;
@@ -330,10 +357,9 @@ TEST_F(ReportTest, WriteFailureIsReportedOnce) {
         SetStdHandle(STD_OUTPUT_HANDLE, saved);
         write.reset();
         EXPECT_FALSE(ok);
-        ASSERT_EQ(ErrorLog::Codes().size(), 1u) << "format " << format;
-        EXPECT_TRUE(ErrorLog::Codes()[0] == ERROR_NO_DATA || ErrorLog::Codes()[0] == ERROR_BROKEN_PIPE)
-            << ErrorLog::Codes()[0];
-        EXPECT_EQ(list.OutputError(), ErrorLog::Codes()[0]);
+        EXPECT_TRUE(ErrorLog::Codes().empty()) << "format " << format;
+        EXPECT_TRUE(IsClosedPipeError(list.OutputError())) << list.OutputError();
+        EXPECT_TRUE(list.OutputReaderGone());
     }
 }
 

@@ -69,7 +69,9 @@ TEST_P(AboutBox, ShowsTheProductAndTheTranslatorWhenThereIsOne) {
     EXPECT_EQ(ItemText(d, IDC_ABOUT_WEB_LINK), L"https://www.burrowlantern.app/");
     EXPECT_EQ(ItemVisible(d, IDC_ABOUT_TRANSLATION_LABEL), c.translator);
     EXPECT_EQ(ItemVisible(d, IDC_ABOUT_TRANSLATOR), c.translator);
-    if (c.translator) EXPECT_EQ(ItemText(d, IDC_ABOUT_TRANSLATOR), L"Dana Translator");
+    if (c.translator) {
+        EXPECT_EQ(ItemText(d, IDC_ABOUT_TRANSLATOR), L"Dana Translator");
+    }
     // Whether the name is drawn and opened as a link shows only on screen (Wine does not
     // answer WM_GETFONT from another process): IsOpenableLink decides it, tested in the
     // window layer's own tests, and the screenshots show it.
