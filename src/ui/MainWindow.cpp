@@ -278,6 +278,8 @@ LRESULT MainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* suggested = reinterpret_cast<RECT*>(lParam);
             SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            // The status bar takes its height for the new dpi before the lists are placed.
+            SetStatusParts();
             LayoutChildren();
             return 0;
         }

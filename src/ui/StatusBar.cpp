@@ -49,6 +49,16 @@ void StatusBar::SetParts(int dpi, int clientWidth) {
         lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
         linkFont_.reset(CreateFontIndirectW(&font));
         fontDpi_ = dpi;
+        // The bar is as tall as the system's font makes it; after a move to a monitor of
+        // a higher dpi the link's font is taller than that, and the bar grows to hold it.
+        TEXTMETRICW metrics{};
+        {
+            WindowDC dc(window_);
+            SelectedObject selected(dc.get(), linkFont_.get());
+            GetTextMetricsW(dc.get(), &metrics);
+        }
+        SendMessageW(window_, SB_SETMINHEIGHT, static_cast<WPARAM>(metrics.tmHeight + ScaleForDpi(2, dpi)), 0);
+        SendMessageW(window_, WM_SIZE, 0, 0);
     }
     int linkWidth = 0;
     {
@@ -69,7 +79,7 @@ void StatusBar::DrawLink(const DRAWITEMSTRUCT& draw) {
     int previousMode = SetBkMode(dc, TRANSPARENT);
     COLORREF previousColour = SetTextColor(dc, RGB(0, 0, 255));
     RECT r = draw.rcItem;
-    r.left += ScaleForDpi(5, WindowDpi(window_));
+    r.left += ScaleForDpi(5, fontDpi_);
     // DT_VCENTER works on a single line only.
     DrawTextExW(dc, const_cast<wchar_t*>(kLinkText), -1, &r, DT_VCENTER | DT_SINGLELINE, nullptr);
     SetTextColor(dc, previousColour);
