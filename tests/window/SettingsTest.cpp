@@ -157,6 +157,15 @@ std::vector<PlacementCase> PlacementCases() {
 
 class Placement : public ::testing::TestWithParam<PlacementCase> {};
 
+// The titles of the program's open boxes and dialogs, but the Search Options dialog, which
+// a start without a search opens by design (how soon depends on the machine).
+std::vector<std::wstring> OtherDialogs(const Program& program) {
+    std::vector<std::wstring> titles;
+    for (const DialogSeen& d : program.Dialogs())
+        if (d.Title != L"Search Options") titles.push_back(d.Title);
+    return titles;
+}
+
 }  // namespace
 
 // A settings file that is missing, unreadable, or places the window where no screen is:
@@ -170,7 +179,7 @@ TEST_P(Placement, WindowOpensWhereItBelongsAndStoredHistoryIsKept) {
     Sleep(300);
     EXPECT_TRUE(window.WindowRect() == c.expected) << Rect(window.WindowRect());
     EXPECT_TRUE(IsWindowVisible(program.Window()));
-    EXPECT_TRUE(program.Dialogs().empty()) << Narrow(program.Dialogs()[0].Title);
+    EXPECT_EQ(OtherDialogs(program), std::vector<std::wstring>{});
     DWORD code = 1;
     ASSERT_TRUE(program.Close(15000, &code));
     EXPECT_EQ(code, 0u);
@@ -266,7 +275,7 @@ TEST(ConfigOnCommandLine, AMissingFileLosesNothingStored) {
     ASSERT_TRUE(program.Start(L"/config \"" + missing + L"\"")) << program.Failure();
     MainWindow window(program);
     EXPECT_TRUE(window.WindowRect() == (RECT{100, 50, 740, 530})) << Rect(window.WindowRect());
-    EXPECT_TRUE(program.Dialogs().empty());
+    EXPECT_EQ(OtherDialogs(program), std::vector<std::wstring>{});
     DWORD code = 1;
     ASSERT_TRUE(program.Close(15000, &code));
     EXPECT_EQ(code, 0u);
